@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QApplication;
+
+namespace qm {
+
+class TfrmMain;
+
+// The application title, shown by the system for the whole program.
+inline const QString kApplicationTitle = QStringLiteral("QM418票据设计打印软件");
+
+// Templates name Windows fonts ("宋体", "黑体", ...): each is mapped to the CJK
+// fonts installed here, so Chinese text renders on every machine.
+void InstallFontSubstitutions();
+
+// Qt's own buttons and dialogs speak Chinese like the rest of the program.
+void InstallChineseTranslations(QApplication &app);
+
+// The files the program ships and cannot run without, relative to the program
+// folder. The clerk's library, store and history are among them: the program
+// never creates them itself, so a missing one means a damaged installation.
+QStringList RequiredFiles();
+
+// Throws QmError naming the first required file that is missing or unreadable.
+void CheckRequiredFiles();
+
+// The program's style sheet from "Skins/Lilian.qss"; throws QmError.
+QString LoadStyleSheet();
+
+// Sets the application up (title, translations, fonts, style sheet) and
+// creates the main window. A missing or unreadable required file is reported
+// in a message naming it, and no window is made: none comes up half built.
+std::unique_ptr<TfrmMain> StartProgram(QApplication &app);
+
+// The whole program: set-up, main window, message loop. Returns the exit code.
+int RunProgram(int argc, char **argv);
+
+} // namespace qm

@@ -1,0 +1,26 @@
+cmake_minimum_required(VERSION 3.25)
+# Copies data/ (SRC) into the program folder (DST). The program's own files are
+# refreshed; the user's library, store, history and settings are copied only
+# when missing, so a rebuild or reinstall never overwrites them.
+set(USER_FILES "ModalTree.xml" "Target.xml" "Cfg.ini")
+set(USER_FOLDERS "History" "Modal")
+
+file(MAKE_DIRECTORY "${DST}/Modal" "${DST}/History")
+file(GLOB_RECURSE shipped RELATIVE "${SRC}" "${SRC}/*")
+foreach(rel IN LISTS shipped)
+  get_filename_component(name "${rel}" NAME)
+  if(name STREQUAL ".keep")
+    continue()
+  endif()
+  string(REGEX MATCH "^[^/]+" top "${rel}")
+  set(user_owned FALSE)
+  if(rel IN_LIST USER_FILES OR top IN_LIST USER_FOLDERS)
+    set(user_owned TRUE)
+  endif()
+  if(user_owned AND EXISTS "${DST}/${rel}")
+    continue()
+  endif()
+  get_filename_component(dir "${DST}/${rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${SRC}/${rel}" "${DST}/${rel}" ONLY_IF_DIFFERENT)
+endforeach()

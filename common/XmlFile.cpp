@@ -1,0 +1,282 @@
+#include "common/XmlFile.h"
+
+#include "common/AtomicFile.h"
+#include "common/QmError.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+namespace qm {
+
+namespace {
+
+const QString kDefaultDeclaration = QStringLiteral("version=\"1.0\" encoding=\"GB2312\"");
+
+QString shownName(const QString &sourceName)
+{
+    return QDir::toNativeSeparators(sourceName);
+}
+
+// GB2312 files written on Windows hold GBK characters too; GB18030 reads both.
+QByteArray decoderName(const QByteArray &declared)
+{
+    const QByteArray upper = declared.toUpper();
+    if (upper == "GB2312" || upper == "GBK" || upper == "CP936" || upper == "X-GBK"
+        || upper == "GB18030" || upper == "WINDOWS-936")
+        return "GB18030";
+    return declared;
+}
+
+QByteArray encodingOfDeclaration(const QString &declaration)
+{
+    static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const auto match = re.match(declaration);
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray("UTF-8");
+}
+
+QString decodeBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    if (auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*bom);
+        return decoder.decode(bytes);
+    }
+    static const QRegularExpression declRe(QStringLiteral("^\\s*<\\?xml\\s([^?]*)\\?>"));
+    const QString head = QString::fromLatin1(bytes.left(256));
+    const auto match = declRe.match(head);
+    const QByteArray declared = match.hasMatch() ? encodingOfDeclaration(match.captured(1)) : QByteArray("UTF-8");
+    QStringDecoder decoder(decoderName(declared).constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        throw QmError(QStringLiteral("文件“%1”使用了无法识别的编码“%2”。")
+                          .arg(shownName(sourceName), QString::fromLatin1(declared)));
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw QmError(QStringLiteral("文件“%1”的内容与其声明的编码“%2”不符。")
+                          .arg(shownName(sourceName), QString::fromLatin1(declared)));
+    return text;
+}
+
+class DomBuilder {
+public:
+    DomBuilder(const QString &text, const QString &sourceName)
+        : m_reader(text), m_sourceName(sourceName) {}
+
+    QDomDocument build()
+    {
+        // A new QDomDocument is null until it first creates a node; a handle
+        // taken before that would not refer to it.
+        m_doc.createComment(QString());
+        QDomNode parent = m_doc;
+        int depth = 0;
+        while (!m_reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token != QXmlStreamReader::Characters || m_reader.isCDATA())
+                flushText(parent);
+            switch (token) {
+            case QXmlStreamReader::StartDocument:
+                if (!m_reader.documentVersion().isEmpty())
+                    m_doc.appendChild(m_doc.createProcessingInstruction(QStringLiteral("xml"), declaration()));
+                break;
+            case QXmlStreamReader::StartElement: {
+                if (++depth > kMaxXmlDepth)
+                    fail(QStringLiteral("元素嵌套超过%1层").arg(kMaxXmlDepth));
+                QDomElement element = m_doc.createElement(m_reader.qualifiedName().toString());
+                for (const QXmlStreamAttribute &attribute : m_reader.attributes())
+                    element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                parent = parent.appendChild(element);
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                --depth;
+                parent = parent.parentNode();
+                break;
+            case QXmlStreamReader::Characters:
+                if (m_reader.isCDATA())
+                    parent.appendChild(m_doc.createCDATASection(m_reader.text().toString()));
+                else
+                    m_text += m_reader.text();
+                break;
+            case QXmlStreamReader::Comment:
+                parent.appendChild(m_doc.createComment(m_reader.text().toString()));
+                break;
+            case QXmlStreamReader::ProcessingInstruction:
+                parent.appendChild(m_doc.createProcessingInstruction(
+                    m_reader.processingInstructionTarget().toString(),
+                    m_reader.processingInstructionData().toString()));
+                break;
+            case QXmlStreamReader::DTD:
+            case QXmlStreamReader::EntityReference:
+                fail(QStringLiteral("不支持文档类型声明和实体"));
+                break;
+            default:
+                break;
+            }
+        }
+        if (m_reader.hasError())
+            fail(m_reader.errorString());
+        return m_doc;
+    }
+
+private:
+    // The reader may hand one text over in pieces; it is judged whole.
+    // Whitespace alone between elements is layout, not content: elements are
+    // found by their position among their siblings.
+    void flushText(QDomNode &parent)
+    {
+        if (m_text.isEmpty())
+            return;
+        const bool layoutOnly = std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
+            return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+        });
+        if (!layoutOnly)
+            parent.appendChild(m_doc.createTextNode(m_text));
+        m_text.clear();
+    }
+
+    QString declaration() const
+    {
+        QString text = QStringLiteral("version=\"%1\"").arg(m_reader.documentVersion());
+        if (!m_reader.documentEncoding().isEmpty())
+            text += QStringLiteral(" encoding=\"%1\"").arg(m_reader.documentEncoding());
+        if (m_reader.isStandaloneDocument())
+            text += QStringLiteral(" standalone=\"yes\"");
+        return text;
+    }
+
+    [[noreturn]] void fail(const QString &reason) const
+    {
+        throw QmError(QStringLiteral("文件“%1”不是有效的XML文档（第%2行，第%3列）：%4")
+                          .arg(shownName(m_sourceName))
+                          .arg(m_reader.lineNumber())
+                          .arg(m_reader.columnNumber())
+                          .arg(reason));
+    }
+
+    QXmlStreamReader m_reader;
+    QString m_sourceName;
+    QDomDocument m_doc;
+    QString m_text;
+};
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Drops what XML 1.0 forbids and writes what the encoding lacks as a
+// character reference, so the encoder never has to substitute anything.
+QString makeEncodable(const QString &xml, const QByteArray &encoding)
+{
+    QStringEncoder probe(encoding.constData(), QStringEncoder::Flag::Stateless);
+    QString out;
+    out.reserve(xml.size());
+    for (qsizetype i = 0; i < xml.size(); ++i) {
+        const QChar c = xml[i];
+        if (c.unicode() < 0x80) {
+            if (isXmlChar(c.unicode()))
+                out += c;
+            continue;
+        }
+        char32_t code = c.unicode();
+        qsizetype length = 1;
+        if (c.isHighSurrogate() && i + 1 < xml.size() && xml[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, xml[i + 1]);
+            length = 2;
+        }
+        const QStringView unit(xml.constData() + i, length);
+        i += length - 1;
+        if (!isXmlChar(code))
+            continue;
+        const QByteArray encoded = probe.encode(unit);
+        if (probe.hasError() || encoded.isEmpty()) {
+            probe.resetState();
+            out += QStringLiteral("&#%1;").arg(quint32(code));
+        } else {
+            out += unit;
+        }
+    }
+    return out;
+}
+
+// The encoder for a declared encoding: GBK for the GB2312 family (the bytes
+// every reader of these files expects), the named one otherwise.
+QByteArray encoderName(const QByteArray &declared)
+{
+    const QByteArray name = decoderName(declared);
+    if (name == "GB18030" && declared.toUpper() != "GB18030")
+        return "GBK";
+    return name;
+}
+
+} // namespace
+
+QDomDocument ParseXml(const QByteArray &bytes, const QString &sourceName)
+{
+    if (bytes.size() > kMaxXmlBytes)
+        throw QmError(QStringLiteral("文件“%1”过大，不予读取。").arg(shownName(sourceName)));
+    const QString text = decodeBytes(bytes, sourceName);
+    // Our formats never carry a document type; Qt's reader has faults with
+    // them, so such a file never reaches it.
+    if (text.contains(QLatin1String("<!DOCTYPE")))
+        throw QmError(QStringLiteral("文件“%1”含有文档类型声明（DOCTYPE），不予读取。").arg(shownName(sourceName)));
+    return DomBuilder(text, sourceName).build();
+}
+
+QDomDocument LoadXmlFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > kMaxXmlBytes)
+        throw QmError(QStringLiteral("文件“%1”过大，不予读取。").arg(shownName(path)));
+    return ParseXml(ReadWholeFile(path), path);
+}
+
+QDomDocument NewXmlDocument(const QString &rootName)
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), kDefaultDeclaration));
+    doc.appendChild(doc.createElement(rootName));
+    return doc;
+}
+
+QByteArray SerializeXml(const QDomDocument &doc)
+{
+    QString declaration = kDefaultDeclaration;
+    QString body;
+    QTextStream stream(&body);
+    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isProcessingInstruction() && node.nodeName() == QLatin1String("xml"))
+            declaration = node.toProcessingInstruction().data();
+        else
+            node.save(stream, -1);
+    }
+    stream.flush();
+    const QByteArray encoding = encoderName(encodingOfDeclaration(declaration));
+    const QString text = QStringLiteral("<?xml %1?>\r\n").arg(declaration) + makeEncodable(body, encoding) + QStringLiteral("\r\n");
+    QStringEncoder encoder(encoding.constData(), QStringEncoder::Flag::Stateless);
+    if (!encoder.isValid())
+        throw QmError(QStringLiteral("无法以编码“%1”保存文档。").arg(QString::fromLatin1(encoding)));
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        throw QmError(QStringLiteral("无法以编码“%1”保存文档。").arg(QString::fromLatin1(encoding)));
+    return bytes;
+}
+
+void SaveXmlFile(const QDomDocument &doc, const QString &path)
+{
+    QByteArray bytes;
+    try {
+        bytes = SerializeXml(doc);
+    } catch (const QmError &error) {
+        throw QmError(QStringLiteral("无法保存文件“%1”：%2").arg(shownName(path), error.message()));
+    }
+    WriteFileAtomically(path, bytes);
+}
+
+} // namespace qm

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+
+namespace qm {
+
+// Every XML file of the program (library index, templates, snapshots, store,
+// history, control description) is loaded whole into a DOM and written back
+// whole. Files declare GB2312 and hold GBK bytes; the loaded declaration is
+// kept as the document's "xml" processing instruction and written back as it
+// was. Text is never lost: a character the file's encoding lacks is written as
+// a numeric character reference.
+
+// Largest file and deepest nesting accepted: our formats stay far below both,
+// and Qt's DOM slows down badly on very deep documents.
+constexpr qint64 kMaxXmlBytes = 256ll * 1024 * 1024;
+constexpr int kMaxXmlDepth = 64;
+
+// Throws QmError naming the file, with line and column where the text is not
+// well-formed. A document type declaration, an undeclared encoding, bytes that
+// do not fit the declared encoding, or a file beyond the limits are refused.
+QDomDocument LoadXmlFile(const QString &path);
+// The same for bytes from elsewhere (a backup file); `sourceName` names them.
+QDomDocument ParseXml(const QByteArray &bytes, const QString &sourceName);
+
+// The declaration used when a document has none: version "1.0", "GB2312".
+QDomDocument NewXmlDocument(const QString &rootName);
+
+// The file's bytes: declaration, a line break, then the nodes unindented.
+QByteArray SerializeXml(const QDomDocument &doc);
+// Written atomically; throws QmError naming the file, the old file stays.
+void SaveXmlFile(const QDomDocument &doc, const QString &path);
+
+} // namespace qm

@@ -1,0 +1,185 @@
+#include "common/QmError.h"
+#include "common/XmlFile.h"
+#include "tests/TestProgramFolder.h"
+
+#include <QDir>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace qm;
+
+namespace {
+
+QString loadError(const QString &path)
+{
+    try {
+        LoadXmlFile(path);
+    } catch (const QmError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+QString saveError(const QDomDocument &doc, const QString &path)
+{
+    try {
+        SaveXmlFile(doc, path);
+    } catch (const QmError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// Files larger than `bytes` cannot be written while it lives: the file system
+// refuses the write as a full disk would, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace
+
+class TestXmlFile : public QObject {
+    Q_OBJECT
+private slots:
+    void chineseRoundTrip()
+    {
+        TestProgramFolder folder;
+        QDomDocument doc = NewXmlDocument(QStringLiteral("PRINT"));
+        QDomElement label = doc.createElement(QStringLiteral("TQmLabel"));
+        const QString text = QStringLiteral("收款人：张三 😀 𠀋 ∑ A&B <x> \"q\"");
+        label.appendChild(doc.createTextNode(text));
+        doc.documentElement().appendChild(label);
+        QDomElement lines = doc.createElement(QStringLiteral("Lines"));
+        lines.appendChild(doc.createTextNode(QStringLiteral("first\r\nsecond\r\n")));
+        doc.documentElement().appendChild(lines);
+        const QString path = folder.path("Modal/t.xml");
+        SaveXmlFile(doc, path);
+
+        const QByteArray bytes = folder.read("Modal/t.xml");
+        QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
+        QVERIFY(bytes.contains("\xCA\xD5\xBF\xEE\xC8\xCB")); // 收款人 as GBK bytes
+        QVERIFY(bytes.contains("&#128512;"));                 // the emoji as a reference
+
+        const QDomDocument back = LoadXmlFile(path);
+        QCOMPARE(back.documentElement().firstChildElement("TQmLabel").text(), text);
+        QCOMPARE(back.documentElement().firstChildElement("Lines").text(), QStringLiteral("first\r\nsecond\r\n"));
+        // Saved again, the file is byte for byte the same.
+        SaveXmlFile(back, path);
+        QCOMPARE(folder.read("Modal/t.xml"), bytes);
+    }
+
+    void handWrittenGbkFile()
+    {
+        TestProgramFolder folder;
+        QStringEncoder gbk("GBK");
+        const QByteArray bytes = gbk.encode(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<ModalTree>\r\n  <Kind>\r\n    <Caption>银行票据</Caption>\r\n"
+            "    <ID>{X}</ID>\r\n  </Kind>\r\n  <Kind><Caption>镕</Caption></Kind>\r\n</ModalTree>\r\n"));
+        folder.write("ModalTree.xml", bytes);
+        const QDomDocument doc = LoadXmlFile(folder.path("ModalTree.xml"));
+        const QDomElement kind = doc.documentElement().firstChildElement();
+        // Layout whitespace does not count as children.
+        QCOMPARE(kind.childNodes().count(), 2);
+        QCOMPARE(kind.firstChildElement("Caption").text(), QStringLiteral("银行票据"));
+        // A GBK character beyond GB2312, as Windows writes such files.
+        QCOMPARE(kind.nextSiblingElement().text(), QStringLiteral("镕"));
+    }
+
+    void keepsLoadedDeclaration()
+    {
+        TestProgramFolder folder;
+        folder.write("Target.xml", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Target><K>中</K></Target>"));
+        QDomDocument doc = LoadXmlFile(folder.path("Target.xml"));
+        SaveXmlFile(doc, folder.path("Target.xml"));
+        const QByteArray bytes = folder.read("Target.xml");
+        QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        QVERIFY(bytes.contains("<K>\xE4\xB8\xAD</K>"));
+    }
+
+    void dropsCharactersXmlForbids()
+    {
+        TestProgramFolder folder;
+        QDomDocument doc = NewXmlDocument(QStringLiteral("R"));
+        doc.documentElement().appendChild(doc.createTextNode(QStringLiteral("a\x01") + QChar(0xFFFF) + QStringLiteral("b\tc")));
+        SaveXmlFile(doc, folder.path("r.xml"));
+        QCOMPARE(LoadXmlFile(folder.path("r.xml")).documentElement().text(), QStringLiteral("ab\tc"));
+    }
+
+    void refusesBadInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("not well-formed")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<PRINT>\n  <TQmEdit>\n</PRINT>\n")
+            << QStringLiteral("第4行");
+        QTest::newRow("unclosed root") << QByteArray("<PRINT><A></A>") << QStringLiteral("第1行");
+        QTest::newRow("doctype")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaa\">]><r>&a;</r>")
+            << QStringLiteral("DOCTYPE");
+        QTest::newRow("undeclared entity") << QByteArray("<r>&nbsp;</r>") << QStringLiteral("第1行");
+        QTest::newRow("unknown encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"X-NOPE\"?><r/>") << QStringLiteral("X-NOPE");
+        QTest::newRow("bytes not GBK")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><r>\x81\x20</r>") << QStringLiteral("GB2312");
+        QTest::newRow("too deep") << (QByteArray("<a>").repeated(kMaxXmlDepth + 1) + QByteArray("</a>").repeated(kMaxXmlDepth + 1))
+                                  << QStringLiteral("嵌套");
+        QTest::newRow("empty file") << QByteArray() << QStringLiteral("第");
+    }
+    void refusesBadInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, mentions);
+        TestProgramFolder folder;
+        folder.write("Modal/bad.xml", bytes);
+        const QString message = loadError(folder.path("Modal/bad.xml"));
+        QVERIFY2(message.contains(QLatin1String("bad.xml")), qPrintable(message));
+        QVERIFY2(message.contains(mentions), qPrintable(message));
+    }
+
+    void missingFileIsNamed()
+    {
+        TestProgramFolder folder;
+        QVERIFY(loadError(folder.path("nothing.xml")).contains(QLatin1String("nothing.xml")));
+    }
+
+    void failedSaveKeepsOldFile()
+    {
+        TestProgramFolder folder;
+        const QString path = folder.path("ModalTree.xml");
+        const QByteArray old = folder.read("ModalTree.xml");
+        QDomDocument doc = NewXmlDocument(QStringLiteral("ModalTree"));
+        doc.documentElement().appendChild(doc.createTextNode(QString(100000, u'x')));
+        QString message;
+        {
+            FileSizeLimit limit(4096);
+            message = saveError(doc, path);
+        }
+        QVERIFY2(message.contains(QLatin1String("ModalTree.xml")), qPrintable(message));
+        QCOMPARE(folder.read("ModalTree.xml"), old);
+        // No temporary file is left behind.
+        const QStringList expected = {"ModalTree.xml"};
+        QCOMPARE(QDir(folder.path()).entryList({"ModalTree.xml*"}, QDir::Files | QDir::Hidden), expected);
+
+        // A folder that cannot be made at all (its parent is a plain file).
+        message = saveError(doc, folder.path("Target.xml/inner.xml"));
+        QVERIFY2(message.contains(QLatin1String("inner.xml")), qPrintable(message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlFile)
+#include "tst_xmlfile.moc"

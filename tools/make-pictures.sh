@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Draws the pictures shipped in data/ (Pic/ and DeskImage/) with tools/picgen.
+#   tools/make-pictures.sh        build picgen in build/ and write into data/
+# The pictures are committed; run this after changing tools/picgen and commit
+# what it writes. The output is the same on every run.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+here=$(pwd)
+build="$here/build"
+data="$here/data"
+
+picgen=""
+
+# The normal way: the picgen target of the project's own build tree.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || true
+fi
+if [ -f "$build/CMakeCache.txt" ] && cmake --build "$build" --target picgen; then
+  picgen="$build/tools/picgen"
+fi
+
+# Fallback while the project tree does not configure (for example half-way
+# through a change elsewhere): build picgen on its own against Qt6::Gui.
+if [ -z "$picgen" ] || [ ! -x "$picgen" ]; then
+  echo "make-pictures: the project build tree is not usable; building picgen on its own" >&2
+  standalone=$(mktemp -d)
+  trap 'rm -rf "$standalone"' EXIT
+  cat >"$standalone/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(picgen_standalone LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
+file(GLOB sources "$here/tools/picgen/*.cpp")
+add_executable(picgen \${sources})
+target_link_libraries(picgen PRIVATE Qt6::Gui)
+EOF
+  cmake -S "$standalone" -B "$standalone/b" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$standalone/b"
+  picgen="$standalone/b/picgen"
+fi
+
+QT_QPA_PLATFORM=offscreen "$picgen" "$data"
