@@ -42,18 +42,18 @@ constexpr std::array<Replacement, 13> kCleanUp{{
     {u"零元", u"元"},
 }};
 
-// Every amount goes through fifteen replacements, so they are done without
-// allocating: each replacement here is no longer than what it replaces, which
-// lets the text be rewritten in place from front to back. The search only
-// reads at or after the read position, which writing never passes.
 std::u16string_view View(const QString &text)
 {
     return {QStringView(text).utf16(), size_t(text.size())};
 }
 
+// Every amount goes through fifteen replacements, so they are done without
+// allocating: each replacement here is no longer than what it replaces, which
+// lets the text be rewritten in place from front to back. The search only
+// reads at or after the read position, which writing never passes.
 void ReplaceAll(QString &text, std::u16string_view from, std::u16string_view to)
 {
-    Q_ASSERT(to.size() <= from.size());
+    Q_ASSERT(!from.empty() && to.size() <= from.size());
     const auto npos = std::u16string_view::npos;
     size_t found = View(text).find(from);
     if (found == npos)
@@ -154,6 +154,8 @@ public:
     double result() const { return m_total + m_section + m_digit; }
 
 private:
+    // Before 元 a digit waits for its unit, and a 零 only holds a place
+    // (壹仟零壹) until the next digit replaces it.
     void readDigit(int value)
     {
         if (m_fractionPosition > 0) {

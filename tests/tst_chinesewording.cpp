@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -12,8 +13,8 @@ using namespace qm;
 
 namespace {
 
-// What a money edit shows after the clerk's amount went to capitals and back,
-// in fen; empty when it is the amount itself.
+// How an amount in fen fails to come back from its capital text, as a money
+// edit linked to a capital edit would read it; empty when it comes back.
 QString RoundTripFault(qint64 fen)
 {
     const QString capitals = AmountToCapitals(fen / 100.0);
@@ -59,7 +60,7 @@ qint64 FenFromDigits(const QList<int> &digits)
     return fen;
 }
 
-constexpr qint64 kFenBound = 100'000'000'000'000;  // 10^12 yuan: the promise holds below it
+constexpr qint64 kFenBound = 100'000'000'000'000;  // 10^12 yuan: every amount below reads back
 constexpr int kFenDigits = 14;                      // digits of the largest amount below the bound
 
 } // namespace
@@ -168,6 +169,7 @@ void TestChineseWording::capitalsToAmount_data()
     QTest::newRow("bare wan") << QStringLiteral("万") << qint64(1000000);
     QTest::newRow("wan wan is yi") << QStringLiteral("伍万万") << qint64(50000000000);
     QTest::newRow("section after wan") << QStringLiteral("壹万贰仟") << qint64(1200000);
+    QTest::newRow("wan of wan") << QStringLiteral("伍万叁仟万") << qint64(53000000000);
 
     // Large units
     QTest::newRow("yi then wan") << QStringLiteral("壹亿零壹万元整") << qint64(10001000000);

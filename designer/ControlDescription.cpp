@@ -1,0 +1,70 @@
+#include "designer/ControlDescription.h"
+
+#include "common/ProgramFolder.h"
+#include "common/XmlFile.h"
+#include "controls/ControlRegistry.h"
+
+#include <QHash>
+
+namespace qm {
+
+namespace {
+
+struct Registration {
+    QString name;
+    ClassFactory factory;
+};
+
+QHash<QString, Registration> &registry()
+{
+    static QHash<QString, Registration> classes;
+    return classes;
+}
+
+} // namespace
+
+QDomDocument &Description()
+{
+    static QDomDocument document;
+    return document;
+}
+
+void LoadDescription()
+{
+    RegisterFieldControls();
+    Description() = LoadXmlFile(ProgramPath(QStringLiteral("RTTI.xml")));
+}
+
+void UnloadDescription()
+{
+    registry().clear();
+    Description() = QDomDocument();
+}
+
+QDomElement FindClassEntry(const QString &className)
+{
+    return Description().documentElement().firstChildElement(className.toUpper());
+}
+
+void RegisterClass(const QString &className, ClassFactory factory)
+{
+    registry().insert(className.toLower(), Registration{className, std::move(factory)});
+}
+
+bool IsRegisteredClass(const QString &className)
+{
+    return registry().contains(className.toLower());
+}
+
+QWidget *CreateByClassName(const QString &className, QWidget *owner)
+{
+    const auto found = registry().constFind(className.toLower());
+    return found == registry().constEnd() ? nullptr : found->factory(owner);
+}
+
+QString RegisteredClassName(const QString &className)
+{
+    return registry().value(className.toLower()).name;
+}
+
+} // namespace qm
