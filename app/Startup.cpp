@@ -5,6 +5,9 @@
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
+#include "controls/TQmControl.h"
+#include "designer/ControlDescription.h"
+#include "targets/TargetStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,8 +97,12 @@ void InstallChineseTranslations(QApplication &app)
 
 QStringList RequiredFiles()
 {
-    QStringList files = {kStyleSheet, QStringLiteral("DeskImage/Desk1.jpg"), QStringLiteral("ModalTree.xml"),
-                         QStringLiteral("History/History.xml"), QStringLiteral("Target.xml")};
+    QStringList files = {kStyleSheet,
+                         QStringLiteral("DeskImage/Desk1.jpg"),
+                         QStringLiteral("RTTI.xml"),
+                         QStringLiteral("ModalTree.xml"),
+                         QStringLiteral("History/History.xml"),
+                         QStringLiteral("Target.xml")};
     for (const char *picture : {"Logo.png", "Title.png", "Min1.png", "Min2.png", "Max1.png", "Max2.png", "Res1.png",
                                 "Res2.png", "Close1.png", "Close2.png", "Save.png", "Save2.png", "Cancel.png",
                                 "Cancel2.png", "Print.png", "Print2.png", "History.png", "History2.png", "Zero.png",
@@ -127,6 +134,9 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     try {
         CheckRequiredFiles();
         app.setStyleSheet(LoadStyleSheet());
+        LoadDescription();
+        LoadControlResources();
+        LoadStore();
     } catch (const QmError &error) {
         reportStartFailure(error.message());
         return nullptr;

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTextStream>
 #include <QXmlStreamReader>
 
 namespace qm {
@@ -180,8 +179,11 @@ QString makeEncodable(const QString &xml, const QByteArray &encoding)
     for (qsizetype i = 0; i < xml.size(); ++i) {
         const QChar c = xml[i];
         if (c.unicode() < 0x80) {
-            if (isXmlChar(c.unicode()))
-                out += c;
+            qsizetype end = i;
+            while (end < xml.size() && xml[end].unicode() < 0x80 && isXmlChar(xml[end].unicode()))
+                ++end;
+            out.append(QStringView(xml).mid(i, end - i));
+            i = std::max(i, end - 1);
             continue;
         }
         char32_t code = c.unicode();
@@ -213,6 +215,96 @@ QByteArray encoderName(const QByteArray &declared)
     if (name == "GB18030" && declared.toUpper() != "GB18030")
         return "GBK";
     return name;
+}
+
+// Escapes character data. A carriage return is written as a reference,
+// since readers turn a raw CR LF into LF and encoded texts must come back
+// exactly; in attribute values line breaks and tabs are kept the same way.
+void appendEscaped(QString &out, const QString &text, bool attribute)
+{
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        out.append(QStringView(text).mid(runStart, end - runStart));
+        runStart = end + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String replacement;
+        switch (text[i].unicode()) {
+        case u'&':
+            replacement = QLatin1String("&amp;");
+            break;
+        case u'<':
+            replacement = QLatin1String("&lt;");
+            break;
+        case u'>':
+            replacement = QLatin1String("&gt;");
+            break;
+        case u'\r':
+            replacement = QLatin1String("&#13;");
+            break;
+        case u'"':
+            if (attribute)
+                replacement = QLatin1String("&quot;");
+            break;
+        case u'\n':
+            if (attribute)
+                replacement = QLatin1String("&#10;");
+            break;
+        case u'\t':
+            if (attribute)
+                replacement = QLatin1String("&#9;");
+            break;
+        default:
+            break;
+        }
+        if (replacement.isEmpty())
+            continue;
+        flush(i);
+        out += replacement;
+    }
+    flush(text.size());
+}
+
+// Qt's own DOM writer escapes text in quadratic time, which a template with
+// a scanned form picture (megabytes of base64) cannot afford.
+void writeNode(QString &out, const QDomNode &node)
+{
+    switch (node.nodeType()) {
+    case QDomNode::ElementNode: {
+        const QDomElement element = node.toElement();
+        out += QLatin1Char('<') + element.tagName();
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomAttr attribute = attributes.item(i).toAttr();
+            out += QLatin1Char(' ') + attribute.name() + QLatin1String("=\"");
+            appendEscaped(out, attribute.value(), true);
+            out += QLatin1Char('"');
+        }
+        if (!element.hasChildNodes()) {
+            out += QLatin1String("/>");
+            return;
+        }
+        out += QLatin1Char('>');
+        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+            writeNode(out, child);
+        out += QLatin1String("</") + element.tagName() + QLatin1Char('>');
+        return;
+    }
+    case QDomNode::TextNode:
+        appendEscaped(out, node.nodeValue(), false);
+        return;
+    case QDomNode::CDATASectionNode:
+        out += QLatin1String("<![CDATA[") + node.nodeValue() + QLatin1String("]]>");
+        return;
+    case QDomNode::CommentNode:
+        out += QLatin1String("<!--") + node.nodeValue() + QLatin1String("-->");
+        return;
+    case QDomNode::ProcessingInstructionNode:
+        out += QLatin1String("<?") + node.nodeName() + QLatin1Char(' ') + node.nodeValue() + QLatin1String("?>");
+        return;
+    default:
+        return;
+    }
 }
 
 } // namespace
@@ -249,14 +341,12 @@ QByteArray SerializeXml(const QDomDocument &doc)
 {
     QString declaration = kDefaultDeclaration;
     QString body;
-    QTextStream stream(&body);
     for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (node.isProcessingInstruction() && node.nodeName() == QLatin1String("xml"))
             declaration = node.toProcessingInstruction().data();
         else
-            node.save(stream, -1);
+            writeNode(body, node);
     }
-    stream.flush();
     const QByteArray encoding = encoderName(encodingOfDeclaration(declaration));
     const QString text = QStringLiteral("<?xml %1?>\r\n").arg(declaration) + makeEncodable(body, encoding) + QStringLiteral("\r\n");
     QStringEncoder encoder(encoding.constData(), QStringEncoder::Flag::Stateless);

@@ -66,6 +66,9 @@ private slots:
         QTest::newRow("malformed library") << "ModalTree.xml" << QByteArray("<ModalTree><Kind></ModalTree>");
         QTest::newRow("missing history") << "History/History.xml" << QByteArray();
         QTest::newRow("missing store") << "Target.xml" << QByteArray();
+        QTest::newRow("malformed store") << "Target.xml" << QByteArray("<Target><Kind></Target>");
+        QTest::newRow("missing control description") << "RTTI.xml" << QByteArray();
+        QTest::newRow("missing marker") << "Pic/Target.png" << QByteArray();
     }
     void missingOrBrokenFileStopsTheStart()
     {

@@ -3,7 +3,8 @@
 //   QT_QPA_PLATFORM=offscreen picgen <data folder>
 //
 // Writes Pic/ (caption buttons, title band, logo, command icons with their
-// disabled looks, the marker of bound fields, the check mark pictures) and
+// disabled looks, the designer's toolbox icons, the marker of bound fields,
+// the check mark pictures of every style and box size) and
 // DeskImage/Desk1.jpg. The output is deterministic: no clock, no global random
 // source, fixed fonts (WenQuanYi Zen Hei for Chinese, DejaVu Sans for Latin),
 // fixed resolution fields in the files. Run tools/make-pictures.sh after a
@@ -26,9 +27,11 @@
 #include <QRadialGradient>
 #include <QTextStream>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -633,35 +636,402 @@ QPainterPath tickShape()
     return t;
 }
 
-// Screen picture of a ticked box: stretched over the whole box after the box
-// has been framed, so the outermost pixel stays transparent and the frame shows.
-QImage checkScreen()
+// The cross over the square lo..hi (both axes): two bars whose ends are cut
+// square to the bar like the tick's; e is how far a bar reaches either side of
+// its middle line, measured along an axis (the bar is e * sqrt 2 wide).
+QPainterPath crossShape(double lo, double hi, double e)
 {
-    QImage img = newImage(12, 12);
+    QPainterPath down;              // upper left to lower right
+    down.moveTo(lo + e, lo);
+    down.lineTo(hi, hi - e);
+    down.lineTo(hi - e, hi);
+    down.lineTo(lo, lo + e);
+    down.closeSubpath();
+    QPainterPath up;                // lower left to upper right
+    up.moveTo(hi - e, lo);
+    up.lineTo(hi, lo + e);
+    up.lineTo(lo + e, hi);
+    up.lineTo(lo, hi - e);
+    up.closeSubpath();
+    return down.united(up);
+}
+
+// The marks a check box can show when it is checked (the control's style).
+enum CheckStyle { CheckTick = 0, CheckCross = 1, CheckSquare = 2, CheckDot = 3 };
+
+// Side of the square, diameter of the dot: about half the box, with the parity
+// of the box so that the shape sits exactly in the middle of it.
+int solidMarkSize(int box, double share)
+{
+    int s = int(std::lround(box * share));
+    if ((box - s) % 2 != 0)
+        ++s;
+    return s;
+}
+
+// Draws the mark of a style into a square picture of n pixels. The tick is
+// the unit shape scaled by `scale` and moved in by `inset` on both axes (as the
+// control's default pictures have always been drawn); the cross, the square
+// and the dot are measured on the whole picture, the square on whole pixels.
+void drawCheckMark(QPainter &p, int style, int n, double inset, double scale, const QColor &ink)
+{
+    switch (style) {
+    case CheckTick:
+        p.save();
+        p.translate(inset, inset);
+        p.scale(scale, scale);
+        p.fillPath(tickShape(), ink);
+        p.restore();
+        break;
+    case CheckCross: {
+        // about as wide and heavy as the tick; the ends on whole pixels
+        const double lo = std::round(n / 6.0);
+        p.fillPath(crossShape(lo, n - lo, n * 0.11), ink);
+        break;
+    }
+    case CheckSquare: {
+        const int s = solidMarkSize(n, 0.50);
+        const int o = (n - s) / 2;
+        p.fillRect(QRect(o, o, s, s), ink);
+        break;
+    }
+    case CheckDot: {
+        // round anyway: centred on the middle of the box, any diameter is
+        // symmetric
+        const double d = n * 0.6;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(n / 2.0, n / 2.0), d / 2, d / 2);
+        break;
+    }
+    }
+}
+
+// Screen picture of a checked box, w x w: stretched over the whole box after
+// the box has been framed, so the outermost pixel stays transparent and the
+// frame shows.
+QImage checkScreen(int style, int w, const QColor &ink)
+{
+    QImage img = newImage(w, w);
     QPainter p(&img);
     begin(p);
-    p.translate(1.5, 1.5);
-    p.scale(9.0, 9.0);
-    p.fillPath(tickShape(), QColor(0x10, 0x10, 0x10));
+    drawCheckMark(p, style, w, 1.5, w - 3.0, ink);
     p.end();
     return img;
 }
 
 // Print picture: printed at its own size in printer pixels with its upper left
-// corner on the box's upper left corner. 75 pixels are 3.175 mm (the 12 pixel
-// box at 96 per inch) on a 600 dots per inch printer.
-QImage checkPrint()
+// corner on the box's upper left corner, on a 600 dots per inch printer. A box
+// of w pixels at 96 per inch is w * 600 / 96 printer pixels: 12 -> 75 (3.175 mm),
+// 16 -> 100, 20 -> 125.
+QImage checkPrint(int style, int n)
 {
-    const int n = 75;
     QImage img(n, n, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     begin(p);
-    p.translate(n * 0.12, n * 0.12);
-    p.scale(n * 0.76, n * 0.76);
-    p.fillPath(tickShape(), Qt::black);
+    drawCheckMark(p, style, n, n * 0.12, n * 0.76, Qt::black);
     p.end();
     return img;
+}
+
+// ---- toolbox icons (24 x 24) ----------------------------------------------
+
+// The designer's toolbox: the pointer, and one tool per field control that can
+// be placed on a page. The same flat office look as the command icons: white
+// paper and boxes with a blue-grey outline, blue for text, red for accents.
+
+const QColor kOutline(0x4A, 0x5E, 0x78);   // frames of boxes and sheets
+const QColor kRule(0x8F, 0xB0, 0xD8);      // light ruled lines
+const QColor kInk(0x1C, 0x2E, 0x45);       // caret, pointer outline
+
+// Small pixel glyphs, one string per row ('X' = ink), for the few characters
+// that must stay sharp at icon size.
+void drawPixels(QPainter &p, int x, int y, std::initializer_list<const char *> rows, const QColor &ink)
+{
+    int dy = 0;
+    for (const char *row : rows) {
+        for (int dx = 0; row[dx]; ++dx)
+            if (row[dx] == 'X')
+                p.fillRect(QRect(x + dx, y + dy, 1, 1), ink);
+        ++dy;
+    }
+}
+
+// A white input box, sunken: its frame on whole pixels (r on .5 edges).
+void drawInputBox(QPainter &p, const QRectF &r)
+{
+    p.fillRect(r, vgrad(r.top(), r.bottom(), {{0, QColor(0xFF, 0xFF, 0xFF)}, {1, QColor(0xE9, 0xF0, 0xF8)}}));
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    p.setPen(QPen(QColor(0xC3, 0xD0, 0xE0), 1));
+    p.drawLine(QPointF(r.left() + 1, r.top() + 1), QPointF(r.right() - 1, r.top() + 1));
+}
+
+// A word in an input box: the first `letters` of "abc" in small pixel letters,
+// 3 pixels wide with 1 between, 7 high (x, y: the upper left corner).
+void drawWord(QPainter &p, int x, int y, int letters, const QColor &ink = kBlue)
+{
+    static const char *const rows[] = {
+        "....X......",
+        "....X......",
+        "XX..XX...XX",
+        "..X.X.X.X..",
+        ".XX.X.X.X..",
+        "X.X.X.X.X..",
+        ".XX.XX...XX",
+    };
+    const int width = 4 * letters - 1;
+    for (int dy = 0; dy < 7; ++dy)
+        for (int dx = 0; dx < width; ++dx)
+            if (rows[dy][dx] == 'X')
+                p.fillRect(QRect(x + dx, y + dy, 1, 1), ink);
+}
+
+// A line of "text": a one pixel high blue bar from x0 to x1 (both included).
+void drawTextBar(QPainter &p, int x0, int x1, int y, const QColor &c = kBlue)
+{
+    p.fillRect(QRect(x0, y, x1 - x0 + 1, 1), c);
+}
+
+void drawToolCursor(QPainter &p)
+{
+    // the arrow pointer, drawn pixel by pixel like a mouse pointer: a dark
+    // outline ('X') round a light body ('o') that darkens a little downwards
+    static const char *const rows[] = {
+        "X...........",
+        "XX..........",
+        "XoX.........",
+        "XooX........",
+        "XoooX.......",
+        "XooooX......",
+        "XoooooX.....",
+        "XooooooX....",
+        "XoooooooX...",
+        "XooooooooX..",
+        "XoooooooooX.",
+        "XooooooXXXXX",
+        "XoooXooX....",
+        "XooX.XooX...",
+        "XoX..XooX...",
+        "XX....XooX..",
+        "X.....XooX..",
+        ".......XooX.",
+        ".......XooX.",
+        "........XX..",
+    };
+    const int n = int(std::size(rows));
+    const QColor top(0xFF, 0xFF, 0xFF), bottom(0xC4, 0xD4, 0xE8);
+    for (int y = 0; y < n; ++y) {
+        const double t = double(y) / (n - 1);
+        const QColor body(qRound(top.red() + (bottom.red() - top.red()) * t),
+                          qRound(top.green() + (bottom.green() - top.green()) * t),
+                          qRound(top.blue() + (bottom.blue() - top.blue()) * t));
+        for (int x = 0; rows[y][x]; ++x) {
+            if (rows[y][x] == 'X')
+                p.fillRect(QRect(6 + x, 2 + y, 1, 1), kInk);
+            else if (rows[y][x] == 'o')
+                p.fillRect(QRect(6 + x, 2 + y, 1, 1), body);
+        }
+    }
+}
+
+void drawToolLabel(QPainter &p)
+{
+    // a big "A", blue like the program name in the logo, on a short baseline
+    const QFont f = makeFont(21, true, true);
+    QPainterPath a;
+    a.addText(QPointF(0, 0), f, QString::fromLatin1("A"));
+    const QRectF b = a.boundingRect();
+    // centred across, its foot on pixel row 19
+    a.translate(std::round(12 - b.center().x()), std::round(19 - b.bottom()));
+    p.fillPath(a.translated(0, 1), alpha(kNavy, 60));
+    p.fillPath(a, vgrad(2, 20, {{0, QColor(0x3A, 0x7C, 0xC8)}, {1, QColor(0x15, 0x3F, 0x77)}}));
+    const QRectF ink = a.boundingRect();
+    p.fillRect(QRect(int(std::floor(ink.left())), 21, int(std::ceil(ink.right()) - std::floor(ink.left())), 1), kRed);
+}
+
+void drawToolEdit(QPainter &p)
+{
+    // a one-line input box with a little text and the I-shaped caret
+    drawInputBox(p, QRectF(1.5, 6.5, 21, 11));
+    drawWord(p, 4, 8, 3);
+    const int x = 18;
+    p.fillRect(QRect(x, 9, 1, 6), kInk);
+    drawPixels(p, x - 2, 8, {"XX.XX"}, kInk);
+    drawPixels(p, x - 2, 15, {"XX.XX"}, kInk);
+}
+
+void drawToolMemo(QPainter &p)
+{
+    // a tall input box with several lines of text and a scroll bar
+    drawInputBox(p, QRectF(2.5, 2.5, 19, 19));
+    // scroll bar: a light track with a thumb at the top
+    p.fillRect(QRect(17, 4, 4, 17), QColor(0xDC, 0xE6, 0xF2));
+    p.fillRect(QRect(16, 4, 1, 17), QColor(0xA9, 0xBB, 0xD1));
+    p.fillRect(QRect(17, 5, 4, 6), vgrad(5, 11, {{0, QColor(0x7F, 0xA9, 0xDC)}, {1, QColor(0x3F, 0x78, 0xBE)}}));
+    const int ends[] = {14, 12, 14, 9, 13};
+    for (int i = 0; i < 5; ++i)
+        drawTextBar(p, 5, ends[i], 6 + 3 * i);
+}
+
+void drawToolCombo(QPainter &p)
+{
+    // a one-line input box with the drop-down button at its right end
+    drawInputBox(p, QRectF(1.5, 6.5, 21, 11));
+    drawWord(p, 4, 8, 2);
+    const QRectF button(15, 7, 7, 10);
+    p.fillRect(button, vgrad(7, 17, {{0, QColor(0x6A, 0xA0, 0xE0)}, {1, QColor(0x23, 0x5A, 0xA3)}}));
+    p.fillRect(QRect(14, 7, 1, 10), kOutline);
+    p.fillRect(QRect(15, 7, 7, 1), alpha(Qt::white, 110));
+    drawPixels(p, 16, 11, {"XXXXX", ".XXX.", "..X.."}, Qt::white);
+}
+
+// A calendar leaf with one character on it (year, month or day).
+void drawCalendarLeaf(QPainter &p, const QString &ch)
+{
+    const QRectF sheet(3.5, 3.5, 17, 17);
+    // the leaves underneath
+    p.setPen(QPen(QColor(0xA9, 0xBB, 0xD1), 1));
+    p.drawLine(QPointF(4.5, 21.5), QPointF(19.5, 21.5));
+    p.setPen(QPen(QColor(0xC9, 0xD6, 0xE6), 1));
+    p.drawLine(QPointF(5.5, 22.5), QPointF(18.5, 22.5));
+    // the leaf
+    p.fillRect(sheet, vgrad(3, 21, {{0, Qt::white}, {1, QColor(0xE9, 0xF0, 0xF8)}}));
+    // the red head with the binding
+    p.fillRect(QRectF(4, 4, 16, 4), vgrad(4, 8, {{0, QColor(0xEE, 0x6A, 0x58)}, {1, QColor(0xC4, 0x30, 0x20)}}));
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sheet);
+    for (const int x : {7, 15}) {
+        p.fillRect(QRect(x, 1, 2, 5), QColor(0x5A, 0x6B, 0x80));
+        p.fillRect(QRect(x, 1, 1, 4), QColor(0xB9, 0xC4, 0xD0));
+    }
+    // the character: the font's sharp 12 pixel drawing (no smoothing; the
+    // smoothed outline is grey and blurred at this size), centred by its ink
+    // in the white part (pixels 4..19 across, 8..19 down)
+    QFont f = makeFont(12, false, false);
+    f.setStyleStrategy(QFont::NoAntialias);
+    QImage glyph = newImage(32, 32);
+    {
+        QPainter g(&glyph);
+        g.setFont(f);
+        g.setPen(kNavy);
+        g.drawText(QPointF(8, 22), ch);
+    }
+    int x0 = 32, y0 = 32, x1 = -1, y1 = -1;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (qAlpha(glyph.pixel(x, y)) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        fail("the calendar character draws nothing");
+    const QRect ink(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    const int atX = 4 + (16 - ink.width()) / 2;
+    const int atY = 8 + (12 - ink.height()) / 2;
+    p.drawImage(QPoint(atX, atY), glyph, ink);
+}
+
+void drawToolYear(QPainter &p) { drawCalendarLeaf(p, QString::fromUtf8("年")); }
+void drawToolMonth(QPainter &p) { drawCalendarLeaf(p, QString::fromUtf8("月")); }
+void drawToolDay(QPainter &p) { drawCalendarLeaf(p, QString::fromUtf8("日")); }
+
+void drawToolImage(QPainter &p)
+{
+    // a framed picture: sky, sun and two hills
+    const QRectF frame(1.5, 3.5, 21, 17);
+    p.fillRect(frame, Qt::white);
+    const QRectF view(3, 5, 18, 14);
+    p.save();
+    p.setClipRect(view);
+    p.fillRect(view, vgrad(5, 19, {{0, QColor(0x8F, 0xC0, 0xEE)}, {1, QColor(0xE2, 0xEF, 0xFB)}}));
+    // sun
+    QRadialGradient sun(QPointF(15.6, 8.4), 3.2);
+    sun.setColorAt(0, QColor(0xFF, 0xE4, 0x7A));
+    sun.setColorAt(1, QColor(0xF2, 0xA5, 0x1E));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sun);
+    p.drawEllipse(QPointF(16, 9), 2.5, 2.5);
+    // the far hill, then the near one
+    QPainterPath far;
+    far.moveTo(8, 19);
+    far.lineTo(14.5, 11.5);
+    far.lineTo(22, 19);
+    far.closeSubpath();
+    p.fillPath(far, vgrad(11, 19, {{0, QColor(0x6F, 0xA8, 0x7A)}, {1, QColor(0x3E, 0x7F, 0x4C)}}));
+    QPainterPath near;
+    near.moveTo(2, 19);
+    near.lineTo(8.5, 10.5);
+    near.lineTo(16, 19);
+    near.closeSubpath();
+    p.fillPath(near, vgrad(10, 19, {{0, QColor(0x5C, 0xB8, 0x5E)}, {1, QColor(0x2A, 0x7A, 0x36)}}));
+    p.restore();
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame);
+    p.setPen(QPen(QColor(0xC3, 0xD0, 0xE0), 1));
+    p.drawRect(QRectF(2.5, 4.5, 19, 15));
+}
+
+void drawToolCurEdit(QPainter &p)
+{
+    // an amount: the yuan sign, then digits in the boxes of a form
+    drawPixels(p, 1, 8,
+               {"X...X",
+                "X...X",
+                ".X.X.",
+                "..X..",
+                "XXXXX",
+                "..X..",
+                "XXXXX",
+                "..X..",
+                "..X.."},
+               kRed);
+    const QRectF row(8.5, 6.5, 14, 12);
+    p.fillRect(row, vgrad(6, 19, {{0, Qt::white}, {1, QColor(0xE9, 0xF0, 0xF8)}}));
+    p.setPen(QPen(kBlue, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(row);
+    p.drawLine(QPointF(15.5, 6.5), QPointF(15.5, 18.5));
+    drawPixels(p, 10, 8,
+               {"..X.",
+                ".XX.",
+                "..X.",
+                "..X.",
+                "..X.",
+                "..X.",
+                "..X.",
+                "..X.",
+                ".XXX"},
+               kNavy);
+    drawPixels(p, 17, 8,
+               {".XX.",
+                "X..X",
+                "X..X",
+                "X..X",
+                ".XX.",
+                "X..X",
+                "X..X",
+                "X..X",
+                ".XX."},
+               kNavy);
+}
+
+void drawToolCheck(QPainter &p)
+{
+    // a small box with a tick in it
+    const QRectF box(5.5, 5.5, 13, 13);
+    drawInputBox(p, box);
+    p.save();
+    p.translate(7.5, 7.5);
+    p.scale(9.0, 9.0);
+    p.fillPath(tickShape(), kDeep);
+    p.restore();
 }
 
 // ---- desk picture ---------------------------------------------------------
@@ -784,9 +1154,30 @@ int main(int argc, char **argv)
         savePng(disabledLook(on), QString("Pic/%1").arg(i.name) + "2.png");
     }
 
+    // toolbox: the pointer and one tool per field control
+    const struct { const char *name; void (*draw)(QPainter &); } tools[] = {
+        {"ToolCursor", drawToolCursor}, {"ToolLabel", drawToolLabel},
+        {"ToolEdit", drawToolEdit},     {"ToolMemo", drawToolMemo},
+        {"ToolCombo", drawToolCombo},   {"ToolYear", drawToolYear},
+        {"ToolMonth", drawToolMonth},   {"ToolDay", drawToolDay},
+        {"ToolImage", drawToolImage},   {"ToolCurEdit", drawToolCurEdit},
+        {"ToolCheck", drawToolCheck},
+    };
+    for (const auto &t : tools)
+        savePng(icon(t.draw), QString("Pic/%1.png").arg(t.name));
+
     savePng(targetMark(), "Pic/Target.png");
-    savePng(checkScreen(), "Pic/000.png");
-    saveJpeg(checkPrint(), "Pic/002.jpg", 95);
+
+    // check mark: the control's default pictures (tick, 12 pixel box) ...
+    savePng(checkScreen(CheckTick, 12, QColor(0x10, 0x10, 0x10)), "Pic/000.png");
+    saveJpeg(checkPrint(CheckTick, 75), "Pic/002.jpg", 95);
+    // ... and one pair per style and box size: the screen picture at the box's
+    // size, the print picture at the box's size on a 600 dpi printer
+    for (int style = CheckTick; style <= CheckDot; ++style)
+        for (const int w : {12, 16, 20}) {
+            savePng(checkScreen(style, w, QColor(0x1A, 0x1A, 0x1A)), QString("Pic/CheckS%1_%2.png").arg(style).arg(w));
+            saveJpeg(checkPrint(style, w * 600 / 96), QString("Pic/CheckP%1_%2.jpg").arg(style).arg(w), 95);
+        }
 
     saveJpeg(desk(), "DeskImage/Desk1.jpg", 90);
 

@@ -1,0 +1,120 @@
+// Opens and saves template documents of 10, 100 and 1000 controls over a
+// 2 MB JPEG background and prints the times and the peak memory.
+// Run: build/bench/bench_templates
+#include "common/EncodedText.h"
+#include "common/ProgramFolder.h"
+#include "designer/ControlDescription.h"
+#include "page/Unt_Page.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+QByteArray backgroundJpeg(qsizetype targetBytes)
+{
+    QImage image(1800, 1000, QImage::Format_RGB32);
+    QRandomGenerator random(418);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb(200 + random.bounded(56), 200 + random.bounded(56), 220 + random.bounded(36));
+    }
+    QByteArray bytes;
+    for (int quality = 60; quality <= 100; quality += 5) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", quality);
+        if (bytes.size() >= targetBytes)
+            break;
+    }
+    return bytes;
+}
+
+QByteArray templateDocument(int controls, const QByteArray &jpeg)
+{
+    QByteArray doc = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<PRINT>";
+    doc += "<TQMIMAGE><Name>Qm1</Name><MMLeft>0</MMLeft><MMTop>0</MMTop><MMWidth>210</MMWidth><MMHeight>99</MMHeight>"
+           "<StrImage>" + EncodeBase64Lines(jpeg).toLatin1() + "</StrImage><IsBack>1</IsBack></TQMIMAGE>";
+    const char *classes[] = {"TQMEDIT", "TQMLABEL", "TQMMEMO", "TQMEDITCOMBOBOX", "TQMCUREDIT", "TQMCHECK"};
+    for (int i = 0; i < controls - 1; ++i) {
+        const QByteArray name = "Qm" + QByteArray::number(i + 2);
+        doc += QByteArray("<") + classes[i % 6] + "><OnChange>NotifyEvent</OnChange><Name>" + name + "</Name>"
+               "<MMLeft>" + QByteArray::number(5 + i % 20 * 10) + "</MMLeft><MMTop>" + QByteArray::number(5 + i / 20 * 2)
+               + "</MMTop><MMWidth>30</MMWidth><MMHeight>6</MMHeight><Font.Name>\xcb\xce\xcc\xe5</Font.Name>"
+               "<Font.Size>10</Font.Size><TabOrder>" + QByteArray::number(i) + "</TabOrder></" + classes[i % 6] + ">";
+    }
+    doc += "<PAGE><MMWidth>210</MMWidth><MMHeight>99</MMHeight><PrintDir>0</PrintDir></PAGE></PRINT>\r\n";
+    return doc;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Pic");
+    QFile::copy(QStringLiteral(QM_DATA_DIR "/RTTI.xml"), folder.filePath("RTTI.xml"));
+    for (const QString &picture : QDir(QStringLiteral(QM_DATA_DIR "/Pic")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(QM_DATA_DIR "/Pic/") + picture, folder.filePath("Pic/" + picture));
+    SetProgramFolder(folder.path());
+    LoadDescription();
+
+    const QByteArray jpeg = backgroundJpeg(2 * 1024 * 1024);
+    std::printf("background JPEG: %.2f MB\n", jpeg.size() / 1048576.0);
+    std::printf("%8s %12s %12s %14s\n", "controls", "open ms", "save ms", "peak RSS MB");
+    std::vector<int> sizes = {10, 100, 1000};
+    if (argc > 1)
+        sizes = {std::atoi(argv[1])};
+    for (int controls : sizes) {
+        const QString path = folder.filePath(QStringLiteral("t%1.xml").arg(controls));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(templateDocument(controls, jpeg));
+        file.close();
+        TfrmPage page;
+        std::vector<double> opens, saves;
+        for (int run = 0; run < 7; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            page.LoadDocument(path);
+            opens.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
+            page.SaveDocument(folder.filePath("saved.xml"), true);
+            saves.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%8d %12.1f %12.1f %14.1f\n", controls, median(opens), median(saves), peakKilobytes() / 1024.0);
+    }
+    return 0;
+}

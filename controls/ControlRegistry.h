@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qm {
+
+// Registers the ten field control classes by name, so that documents and the
+// toolbox can create them.
+void RegisterFieldControls();
+
+} // namespace qm

@@ -1,0 +1,170 @@
+#include "controls/TQmCheck.h"
+
+#include "common/DelimitedText.h"
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+#include "designer/ControlDescription.h"
+
+#include <QDir>
+#include <QDomElement>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qm {
+
+namespace {
+
+// A picture of the "Pic" folder, named as the control description names it.
+QImage loadPicture(const QString &file)
+{
+    const QString path = ProgramPath(QStringLiteral("Pic/") + QString(file).replace(u'\\', u'/'));
+    QImage picture;
+    if (!picture.load(path))
+        throw QmError(QStringLiteral("无法读取图片文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    return picture;
+}
+
+} // namespace
+
+TQmCheck::TQmCheck(QWidget *parent)
+    : TQmControl(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setTabStop(true);
+    setSize(QStringLiteral("12*12"));
+    // The default pictures win over any set the size may have chosen.
+    loadPictures(QStringLiteral("000.png"), QStringLiteral("002.jpg"));
+    m_picturesByStyle = false;
+}
+
+void TQmCheck::setCheckStyle(int style)
+{
+    m_checkStyle = style;
+    LoadCheckPictures(true);
+}
+
+void TQmCheck::setCheckColor(int color)
+{
+    m_checkColor = color;
+    LoadCheckPictures(true);
+    update(); // the frame colour follows even when no picture set matches
+}
+
+void TQmCheck::setSize(const QString &size)
+{
+    m_size = size;
+    const qsizetype star = size.indexOf(u'*');
+    if (star >= 0) {
+        bool widthOk = false;
+        bool heightOk = false;
+        const int boxWidth = size.left(star).toInt(&widthOk);
+        const int boxHeight = size.mid(star + 1).toInt(&heightOk);
+        if (!widthOk || !heightOk)
+            throw QmError(QStringLiteral("“%1”不是有效的大小（宽*高，以整数像素计）。").arg(size));
+        resize(boxWidth, boxHeight);
+    }
+    LoadCheckPictures(false);
+}
+
+void TQmCheck::setChecked(bool checked)
+{
+    m_checked = checked;
+    LoadCheckPictures(true);
+    if (checked)
+        uncheckGroupMembers();
+    update(); // the mark shows even when no picture set matches
+}
+
+// Every member of a group carries the same SynControl naming all members;
+// a control that merely shares a name is not a member.
+void TQmCheck::uncheckGroupMembers()
+{
+    const QString group = SynControl().trimmed();
+    if (group.isEmpty())
+        return;
+    for (const QString &name : SplitDelimited(group, u';')) {
+        auto *member = qobject_cast<TQmCheck *>(FindPageControl(this, name));
+        if (member && member != this && member->SynControl().compare(SynControl(), Qt::CaseInsensitive) == 0)
+            member->setChecked(false);
+    }
+}
+
+QString TQmCheck::pictureSetKey() const
+{
+    return QString::number(m_checkStyle) + QString::number(m_checkColor) + QString(m_size).remove(u'*');
+}
+
+void TQmCheck::LoadCheckPictures(bool repaint)
+{
+    if (m_picturesByStyle && IsPageLoading(this))
+        return;
+    const QDomElement set = FindClassEntry(QStringLiteral("TQmCheck"))
+                                .firstChildElement(QStringLiteral("Images"))
+                                .firstChildElement(QStringLiteral("Num") + pictureSetKey());
+    if (set.isNull())
+        return;
+    loadPictures(set.firstChildElement(QStringLiteral("CheckPic")).text(),
+                 set.firstChildElement(QStringLiteral("PrintPic")).text());
+    if (repaint)
+        update();
+    m_picturesByStyle = true;
+}
+
+// Both pictures or neither: a missing file leaves the pair as it was.
+void TQmCheck::loadPictures(const QString &checkFile, const QString &printFile)
+{
+    QImage checkPicture = loadPicture(checkFile);
+    QImage printPicture = loadPicture(printFile);
+    m_checkPicture = std::move(checkPicture);
+    m_printPicture = std::move(printPicture);
+}
+
+void TQmCheck::toggleByUser()
+{
+    try {
+        setChecked(!m_checked);
+    } catch (const QmError &error) {
+        // An exception must not leave a key or mouse handler: the clerk sees
+        // the failure as any unforeseen one, and the box stays toggled.
+        QMessageBox::warning(this, QStringLiteral("提示"), error.message());
+    }
+    OnClick().Fire(this);
+}
+
+void TQmCheck::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        toggleByUser();
+    else
+        TQmControl::keyPressEvent(event);
+}
+
+void TQmCheck::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        toggleByUser();
+    }
+    TQmControl::mousePressEvent(event);
+}
+
+void TQmCheck::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect box = rect();
+    painter.fillRect(box, Qt::white);
+    painter.setPen(ColorFromTColor(m_checkColor != 0 ? clRed : clBlack));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    if (m_checked)
+        painter.drawImage(box, m_checkPicture);
+    if (hasFocus()) {
+        QPen dotted(Qt::black);
+        dotted.setDashPattern({1.0, 1.0});
+        painter.setPen(dotted);
+        painter.drawRect(box.adjusted(2, 2, -3, -3));
+    }
+}
+
+} // namespace qm

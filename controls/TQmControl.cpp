@@ -1,0 +1,244 @@
+#include "controls/TQmControl.h"
+
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVariant>
+
+namespace qm {
+
+namespace {
+
+QImage &targetMark()
+{
+    static QImage mark;
+    return mark;
+}
+
+TabOrderHost *tabOrderHost(const QWidget *control)
+{
+    return dynamic_cast<TabOrderHost *>(control->parentWidget());
+}
+
+} // namespace
+
+TQmControl *FindPageControl(const QWidget *control, const QString &name)
+{
+    const QWidget *page = control->parentWidget();
+    if (!page || name.isEmpty())
+        return nullptr;
+    for (QObject *child : page->children()) {
+        auto *candidate = qobject_cast<TQmControl *>(child);
+        if (candidate && candidate->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool IsPageLoading(const QWidget *control)
+{
+    const QWidget *page = control->parentWidget();
+    return page && page->property("Loading").toBool();
+}
+
+const QImage &TargetMark()
+{
+    return targetMark();
+}
+
+void LoadControlResources()
+{
+    const QString path = ProgramPath(QStringLiteral("Pic/Target.png"));
+    QImage mark;
+    if (!mark.load(path))
+        throw QmError(QStringLiteral("无法读取图片文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    targetMark() = mark;
+}
+
+TQmControl::TQmControl(QWidget *parent)
+    : QWidget(parent)
+    , m_font(new TFont(this))
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void TQmControl::setName(const QString &name)
+{
+    setObjectName(name);
+}
+
+void TQmControl::setVisibleFlag(bool visible)
+{
+    m_visible = visible;
+    setVisible(visible);
+}
+
+double TQmControl::MMLeft() const
+{
+    return ScreenPixelsToMMReading(Axis::Horizontal, GeometryPixels(Axis::Horizontal, Part::Position));
+}
+
+void TQmControl::setMMLeft(double mm)
+{
+    writeMM(Axis::Horizontal, Part::Position, mm);
+}
+
+double TQmControl::MMTop() const
+{
+    return ScreenPixelsToMMReading(Axis::Vertical, GeometryPixels(Axis::Vertical, Part::Position));
+}
+
+void TQmControl::setMMTop(double mm)
+{
+    writeMM(Axis::Vertical, Part::Position, mm);
+}
+
+double TQmControl::MMWidth() const
+{
+    return ScreenPixelsToMMReading(Axis::Horizontal, GeometryPixels(Axis::Horizontal, Part::Size));
+}
+
+void TQmControl::setMMWidth(double mm)
+{
+    writeMM(Axis::Horizontal, Part::Size, mm);
+}
+
+double TQmControl::MMHeight() const
+{
+    return ScreenPixelsToMMReading(Axis::Vertical, GeometryPixels(Axis::Vertical, Part::Size));
+}
+
+void TQmControl::setMMHeight(double mm)
+{
+    writeMM(Axis::Vertical, Part::Size, mm);
+}
+
+void TQmControl::writeMM(Axis axis, Part part, double mm)
+{
+    SetGeometryPixels(axis, part, MMToScreenPixels(axis, mm));
+    emit GeometryWritten();
+}
+
+int TQmControl::GeometryPixels(Axis axis, Part part) const
+{
+    if (part == Part::Position)
+        return axis == Axis::Horizontal ? x() : y();
+    return axis == Axis::Horizontal ? width() : height();
+}
+
+void TQmControl::SetGeometryPixels(Axis axis, Part part, int pixels)
+{
+    if (part == Part::Position)
+        axis == Axis::Horizontal ? setLeft(pixels) : setTop(pixels);
+    else
+        axis == Axis::Horizontal ? setWidth(pixels) : setHeight(pixels);
+}
+
+int TQmControl::TabOrder() const
+{
+    if (const TabOrderHost *host = tabOrderHost(this))
+        return host->TabOrderOf(this);
+    return m_tabOrder;
+}
+
+void TQmControl::setTabOrder(int order)
+{
+    if (TabOrderHost *host = tabOrderHost(this))
+        host->SetTabOrderOf(this, order);
+    else
+        m_tabOrder = order;
+}
+
+void TQmControl::setTabStop(bool tabStop)
+{
+    m_tabStop = tabStop;
+    QWidget *focusTarget = m_inner ? m_inner : this;
+    focusTarget->setFocusPolicy(tabStop ? Qt::StrongFocus : (IsWindowed() ? Qt::ClickFocus : Qt::NoFocus));
+}
+
+void TQmControl::setFontStyle(int style)
+{
+    m_fontStyle = style;
+    switch (style) {
+    case 0:
+        m_font->setStyle({});
+        break;
+    case 1:
+        m_font->setStyle(TFont::fsBold);
+        break;
+    case 2:
+        m_font->setStyle(TFont::fsItalic);
+        break;
+    case 3:
+        m_font->setStyle(TFont::fsBold | TFont::fsItalic);
+        break;
+    default:
+        break; // kept, the font stays as it is
+    }
+}
+
+void TQmControl::setTarget(const QString &target)
+{
+    m_target = target;
+    update();
+    if (m_inner)
+        m_inner->update();
+}
+
+TQmControl::ChangeEventBlocker::ChangeEventBlocker(TQmControl *control)
+    : m_control(control)
+    , m_saved(control->OnChange())
+{
+    control->setOnChange(EventBinding());
+}
+
+TQmControl::ChangeEventBlocker::~ChangeEventBlocker()
+{
+    m_control->setOnChange(m_saved);
+}
+
+void TQmControl::FireChange()
+{
+    OnChange().Fire(this);
+}
+
+void TQmControl::SetInner(QWidget *inner)
+{
+    m_inner = inner;
+    inner->setParent(this);
+    inner->setGeometry(rect());
+    inner->installEventFilter(this);
+    setFocusProxy(inner);
+    setTabStop(m_tabStop);
+}
+
+void TQmControl::PaintTargetMark(QPainter &painter, const QRect &area, bool focused) const
+{
+    if (focused || m_target.isEmpty() || TargetMark().isNull())
+        return;
+    painter.drawImage(area.right() + 1 - TargetMark().width(), area.top(), TargetMark());
+}
+
+bool TQmControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_inner && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        EventArgs args{key->key(), key->modifiers()};
+        OnKeyDown().Fire(this, args);
+        if (args.key == 0)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TQmControl::resizeEvent(QResizeEvent *event)
+{
+    if (m_inner)
+        m_inner->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+} // namespace qm

@@ -1,0 +1,168 @@
+#pragma once
+#include "common/Geometry.h"
+#include "controls/TFont.h"
+#include "designer/EventBinding.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+namespace qm {
+
+class TQmControl;
+
+// The page keeps the Enter order of its windowed controls; a control asks it
+// for its TabOrder and hands it new ones. Outside a page the value is kept.
+class TabOrderHost {
+public:
+    virtual ~TabOrderHost() = default;
+    virtual int TabOrderOf(const TQmControl *control) const = 0;
+    virtual void SetTabOrderOf(TQmControl *control, int order) = 0;
+};
+
+// The page's "Loading" flag, which some controls consult while a document is
+// read into it.
+bool IsPageLoading(const QWidget *control);
+
+class TQmControl;
+
+// The field control of the same page (the control's parent) with that name,
+// letter case ignored, or nullptr.
+TQmControl *FindPageControl(const QWidget *control, const QString &name);
+
+// The marker painted on controls bound to a data object, "Pic/Target.png".
+const QImage &TargetMark();
+// Loads the family's shared pictures; throws QmError naming a missing file.
+void LoadControlResources();
+
+// Base of every field control on a page. Publishes what all of them share;
+// each class declares with Q_PROPERTY which of the other accessors below it
+// publishes (a class publishes exactly what its declarations list).
+//
+// Text-bearing controls wrap a Qt widget (the inner widget) that fills them
+// and takes their focus, so that all field controls share one base.
+class TQmControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE setName)
+    Q_PROPERTY(int Left READ Left WRITE setLeft)
+    Q_PROPERTY(int Top READ Top WRITE setTop)
+    Q_PROPERTY(int Width READ Width WRITE setWidth)
+    Q_PROPERTY(int Height READ Height WRITE setHeight)
+    Q_PROPERTY(bool Visible READ Visible WRITE setVisibleFlag)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledFlag)
+    Q_PROPERTY(QString Hint READ Hint WRITE setHint)
+    Q_PROPERTY(double MMLeft READ MMLeft WRITE setMMLeft)
+    Q_PROPERTY(double MMTop READ MMTop WRITE setMMTop)
+public:
+    explicit TQmControl(QWidget *parent = nullptr);
+
+    QString Name() const { return objectName(); }
+    void setName(const QString &name);
+    int Left() const { return x(); }
+    void setLeft(int left) { move(left, y()); }
+    int Top() const { return y(); }
+    void setTop(int top) { move(x(), top); }
+    int Width() const { return width(); }
+    void setWidth(int width) { resize(width, height()); }
+    int Height() const { return height(); }
+    void setHeight(int height) { resize(width(), height); }
+    bool Visible() const { return m_visible; }
+    void setVisibleFlag(bool visible);
+    bool Enabled() const { return isEnabled(); }
+    void setEnabledFlag(bool enabled) { setEnabled(enabled); }
+    // Reserved for the designer's name tags.
+    QString Hint() const { return m_hint; }
+    void setHint(const QString &hint) { m_hint = hint; }
+
+    // Millimetre geometry on the screen: readings carry two decimals, writes
+    // land on whole pixels. Which pixels each class maps is its own choice.
+    double MMLeft() const;
+    void setMMLeft(double mm);
+    double MMTop() const;
+    void setMMTop(double mm);
+    double MMWidth() const;
+    void setMMWidth(double mm);
+    double MMHeight() const;
+    void setMMHeight(double mm);
+
+    // Windowed controls take part in the Enter order; labels and pictures
+    // never take the focus and stay below them.
+    virtual bool IsWindowed() const { return true; }
+    int TabOrder() const;
+    void setTabOrder(int order);
+    bool TabStop() const { return m_tabStop; }
+    void setTabStop(bool tabStop);
+
+    TFont *Font() const { return m_font; }
+    int FontStyle() const { return m_fontStyle; }
+    void setFontStyle(int style);
+
+    QString Target() const { return m_target; }
+    virtual void setTarget(const QString &target);
+    QString SynControl() const { return m_synControl; }
+    void setSynControl(const QString &names) { m_synControl = names; }
+
+    EventBinding OnChange() const { return m_events.value(QStringLiteral("OnChange")); }
+    void setOnChange(const EventBinding &binding) { m_events.insert(QStringLiteral("OnChange"), binding); }
+    EventBinding OnKeyDown() const { return m_events.value(QStringLiteral("OnKeyDown")); }
+    void setOnKeyDown(const EventBinding &binding) { m_events.insert(QStringLiteral("OnKeyDown"), binding); }
+    EventBinding OnSelect() const { return m_events.value(QStringLiteral("OnSelect")); }
+    void setOnSelect(const EventBinding &binding) { m_events.insert(QStringLiteral("OnSelect"), binding); }
+    EventBinding OnDropDown() const { return m_events.value(QStringLiteral("OnDropDown")); }
+    void setOnDropDown(const EventBinding &binding) { m_events.insert(QStringLiteral("OnDropDown"), binding); }
+    EventBinding OnClick() const { return m_events.value(QStringLiteral("OnClick")); }
+    void setOnClick(const EventBinding &binding) { m_events.insert(QStringLiteral("OnClick"), binding); }
+
+    // The change event stays silent while a blocker lives (values written by
+    // the program, not typed by the clerk).
+    class ChangeEventBlocker {
+    public:
+        explicit ChangeEventBlocker(TQmControl *control);
+        ~ChangeEventBlocker();
+        ChangeEventBlocker(const ChangeEventBlocker &) = delete;
+        ChangeEventBlocker &operator=(const ChangeEventBlocker &) = delete;
+
+    private:
+        TQmControl *m_control;
+        EventBinding m_saved;
+    };
+
+    // The Qt widget that shows and edits the value, or nullptr for controls
+    // that paint themselves.
+    QWidget *Inner() const { return m_inner; }
+
+signals:
+    // The designer refreshes its grab handles when the geometry was written.
+    void GeometryWritten();
+
+protected:
+    enum class Part { Position, Size };
+    // The pixel value behind a millimetre property, per class.
+    virtual int GeometryPixels(Axis axis, Part part) const;
+    virtual void SetGeometryPixels(Axis axis, Part part, int pixels);
+
+    // Makes `inner` fill the control and take its focus and keys.
+    void SetInner(QWidget *inner);
+    void FireChange();
+    // Paints the bound-control marker at the top right of `painter`'s device.
+    void PaintTargetMark(QPainter &painter, const QRect &area, bool focused) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void writeMM(Axis axis, Part part, double mm);
+
+    QWidget *m_inner = nullptr;
+    TFont *m_font;
+    QHash<QString, EventBinding> m_events;
+    QString m_hint;
+    QString m_target;
+    QString m_synControl;
+    int m_fontStyle = 0;
+    int m_tabOrder = -1;
+    bool m_tabStop = false;
+    bool m_visible = true;
+};
+
+} // namespace qm

@@ -1,0 +1,221 @@
+#include "controls/TQmEdit.h"
+
+#include "controls/ChineseWording.h"
+#include "designer/PropertyEngine.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <climits>
+#include <cmath>
+#include <exception>
+
+namespace qm {
+
+namespace {
+
+// The amount a text reads as, or -1 when it is no number. An amount of
+// exactly -1 is no amount either, so -1 says "not a number" everywhere.
+double amountOrMinusOne(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : -1;
+}
+
+QString withoutCommas(const QString &text)
+{
+    return QString(text).remove(u',');
+}
+
+// "1234567" -> "1,234,567": a comma before every further character after
+// each three, counted from the right (a leading sign counts as a character).
+QString groupFromRight(const QString &digits)
+{
+    QString grouped;
+    for (qsizetype i = digits.size() - 1, count = 0; i >= 0; --i, ++count) {
+        if (count > 0 && count % 3 == 0)
+            grouped.prepend(u',');
+        grouped.prepend(digits[i]);
+    }
+    return grouped;
+}
+
+qsizetype commasBefore(const QString &text, qsizetype position)
+{
+    return text.left(position).count(u',');
+}
+
+} // namespace
+
+// The Qt edit inside the control: text inside a sunken edge, the marker of
+// bound controls on top, and the money conversion when the clerk leaves it.
+class TQmEdit::LineEdit final : public QLineEdit {
+public:
+    explicit LineEdit(TQmEdit *owner)
+        : QLineEdit(owner)
+        , m_owner(owner)
+    {
+        setFrame(false);
+        setTextMargins(kEditFrameWidth, kEditFrameWidth, kEditFrameWidth, kEditFrameWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        DrawEditFrame(painter, rect(), palette());
+        m_owner->PaintTargetMark(painter, rect(), hasFocus());
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        update();
+    }
+
+    // A context menu or another window taking over is no leaving: the edit
+    // keeps the focus within its page.
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+            m_owner->LeaveEdit();
+        QLineEdit::focusOutEvent(event);
+        update();
+    }
+
+private:
+    TQmEdit *m_owner;
+};
+
+TQmEdit::TQmEdit(QWidget *parent)
+    : TQmControl(parent)
+    , m_edit(new LineEdit(this))
+{
+    SetInner(m_edit);
+    resize(121, 21);
+    setColor(m_color);
+    setMaxLength(m_maxLength);
+    setTabStop(true);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { FireChange(); });
+}
+
+QString TQmEdit::Text() const
+{
+    return m_edit->text();
+}
+
+void TQmEdit::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+void TQmEdit::setColor(int color)
+{
+    m_color = color;
+    SetBackgroundColor(this, color);
+}
+
+void TQmEdit::setAlignment(Vcl::TAlignment alignment)
+{
+    m_alignment = alignment;
+    m_edit->setAlignment(Vcl::HorizontalAlignment(alignment) | Qt::AlignVCenter);
+}
+
+bool TQmEdit::ReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+
+void TQmEdit::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+void TQmEdit::setMaxLength(int length)
+{
+    m_maxLength = length;
+    m_edit->setMaxLength(length > 0 ? length : INT_MAX);
+}
+
+void TQmEdit::setMoneyEdit(const QString &name)
+{
+    m_moneyEdit = name;
+    m_moneyChange = 1;
+}
+
+int TQmEdit::GeometryPixels(Axis axis, Part part) const
+{
+    const int pixels = TQmControl::GeometryPixels(axis, part);
+    return part == Part::Size ? pixels - 2 * kEditFrameWidth : pixels;
+}
+
+void TQmEdit::SetGeometryPixels(Axis axis, Part part, int pixels)
+{
+    TQmControl::SetGeometryPixels(axis, part, part == Part::Size ? pixels + 2 * kEditFrameWidth : pixels);
+}
+
+void TQmEdit::LeaveEdit()
+{
+    ConvertMoney();
+    UpdateMoneyGrid();
+}
+
+void TQmEdit::ConvertMoney()
+{
+    const QString text = Text();
+    const double amount = amountOrMinusOne(withoutCommas(text));
+    if (m_moneyChange == 1) {
+        // Capitals typed by hand come back in the standard wording; text that
+        // is neither figures nor capitals comes back empty.
+        setText(AmountToCapitals(amount != -1 ? amount : CapitalsToAmount(text)));
+    } else if (m_moneyChange == 2 && amount == -1 && !text.isEmpty()) {
+        const double value = CapitalsToAmount(text);
+        setText(value != 0 ? QString::number(value, 'g', 15) : QString());
+    }
+}
+
+// The money grid is reached by property name only: it belongs to its own
+// unit, and a failure here must never cost the clerk the converted text.
+void TQmEdit::UpdateMoneyGrid()
+{
+    TQmControl *grid = FindPageControl(this, m_moneyEdit);
+    if (!grid || !grid->inherits("qm::TQmCurEdit"))
+        return;
+    try {
+        const QString response = ReadPropertyText(FindProperty(grid, QStringLiteral("ResponseControl")));
+        if (response.compare(Name(), Qt::CaseInsensitive) != 0)
+            return;
+        const QString text = Text();
+        double amount = 0;
+        if (!text.trimmed().isEmpty()) {
+            amount = amountOrMinusOne(withoutCommas(text));
+            if (amount == -1)
+                amount = CapitalsToAmount(text);
+        }
+        ChangeEventBlocker quiet(grid);
+        WritePropertyText(FindProperty(grid, QStringLiteral("Value")), QString::number(amount, 'g', 15), nullptr);
+    } catch (const std::exception &) {
+    }
+}
+
+void TQmEdit::GroupThousands()
+{
+    ChangeEventBlocker quiet(this);
+    const QString text = Text();
+    const QString plain = withoutCommas(text);
+    if (amountOrMinusOne(plain) == -1)
+        return;
+    const int caret = m_edit->cursorPosition();
+    const qsizetype commasBeforeCaret = commasBefore(text, caret);
+    const qsizetype point = plain.indexOf(u'.');
+    QString grouped = groupFromRight(plain.left(point < 0 ? plain.size() : point));
+    if (point >= 0)
+        grouped += u'.' + text.mid(text.indexOf(u'.') + 1);
+    setText(grouped);
+    m_edit->setCursorPosition(int(caret + commasBefore(grouped, caret) - commasBeforeCaret));
+}
+
+} // namespace qm

@@ -1,0 +1,174 @@
+#include "page/Unt_Page.h"
+
+#include "common/Geometry.h"
+#include "common/Settings.h"
+#include "page/TemplateDocument.h"
+
+#include <QFile>
+
+namespace qm {
+
+namespace {
+
+// Stops repainting of the main window for as long as it lives, also when a
+// document fails to read part-way.
+class UpdatesLock {
+public:
+    explicit UpdatesLock(QWidget *widget)
+        : m_widget(widget->window())
+        , m_wasEnabled(m_widget->updatesEnabled())
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~UpdatesLock() { m_widget->setUpdatesEnabled(m_wasEnabled); }
+
+private:
+    QWidget *m_widget;
+    bool m_wasEnabled;
+};
+
+} // namespace
+
+TfrmPage::TfrmPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+double TfrmPage::MMWidth() const
+{
+    return ScreenPixelsToMMReading(Axis::Horizontal, width());
+}
+
+void TfrmPage::setMMWidth(double mm)
+{
+    resize(MMToScreenPixels(Axis::Horizontal, mm), height());
+}
+
+double TfrmPage::MMHeight() const
+{
+    return ScreenPixelsToMMReading(Axis::Vertical, height());
+}
+
+void TfrmPage::setMMHeight(double mm)
+{
+    resize(width(), MMToScreenPixels(Axis::Vertical, mm));
+}
+
+void TfrmPage::LoadDocument(const QString &path)
+{
+    const UpdatesLock lock(this);
+    m_loading = true;
+    struct LoadingReset {
+        TfrmPage *page;
+        ~LoadingReset() { page->m_loading = false; }
+    } reset{this};
+    ClearPage();
+    if (!QFile::exists(path))
+        return;
+    const DocumentReadResult result = ReadTemplateDocument(*this, path);
+    if (result.focusCandidate)
+        result.focusCandidate->setFocus();
+    // Controls were created in document order; the saved Enter order comes
+    // back by applying the recorded places from the last one down.
+    for (auto it = result.tabOrders.crbegin(); it != result.tabOrders.crend(); ++it)
+        if (it->second)
+            SetTabOrderOf(it->second, it->first);
+    if (result.background)
+        result.background->lower();
+}
+
+void TfrmPage::SaveDocument(const QString &path, bool withValues)
+{
+    WriteTemplateDocument(*this, path, withValues);
+}
+
+void TfrmPage::ClearPage()
+{
+    setFocus();
+    const QList<TQmControl *> controls = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
+    for (auto it = controls.crbegin(); it != controls.crend(); ++it)
+        delete *it;
+    m_tabList.clear();
+}
+
+QList<TQmControl *> TfrmPage::ControlsInDocumentOrder() const
+{
+    QList<TQmControl *> windowless;
+    QList<TQmControl *> windowed;
+    for (QObject *child : children())
+        if (auto *control = qobject_cast<TQmControl *>(child))
+            (control->IsWindowed() ? windowed : windowless) << control;
+    return windowless + windowed;
+}
+
+void TfrmPage::AdoptControl(TQmControl *control)
+{
+    if (control->IsWindowed()) {
+        m_tabList << control;
+        applyFocusChain();
+        return;
+    }
+    for (QObject *child : children()) {
+        auto *other = qobject_cast<TQmControl *>(child);
+        if (other && other != control && other->IsWindowed()) {
+            control->stackUnder(other);
+            break;
+        }
+    }
+}
+
+QStringList TfrmPage::HandlerNames() const
+{
+    return {QStringLiteral("NotifyEvent"), QStringLiteral("ChooseTarget"), QStringLiteral("RefreshTarget"),
+            QStringLiteral("ComboSelectTarget")};
+}
+
+void TfrmPage::RunHandler(const QString &name, QObject *sender, EventArgs &args)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(sender);
+    Q_UNUSED(args);
+}
+
+int TfrmPage::TabOrderOf(const TQmControl *control) const
+{
+    for (qsizetype i = 0, order = 0; i < m_tabList.size(); ++i) {
+        if (m_tabList[i].isNull())
+            continue;
+        if (m_tabList[i] == control)
+            return int(order);
+        ++order;
+    }
+    return -1;
+}
+
+void TfrmPage::SetTabOrderOf(TQmControl *control, int order)
+{
+    pruneTabList();
+    m_tabList.removeAll(control);
+    m_tabList.insert(qBound(0, order, int(m_tabList.size())), control);
+    applyFocusChain();
+}
+
+void TfrmPage::pruneTabList()
+{
+    m_tabList.removeIf([](const QPointer<TQmControl> &control) { return control.isNull(); });
+}
+
+void TfrmPage::applyFocusChain()
+{
+    pruneTabList();
+    for (qsizetype i = 0; i + 1 < m_tabList.size(); ++i)
+        QWidget::setTabOrder(m_tabList[i], m_tabList[i + 1]);
+}
+
+} // namespace qm
