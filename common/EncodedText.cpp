@@ -8,19 +8,23 @@ namespace qm {
 namespace {
 constexpr int kLineLength = 76;
 
+struct AlphabetTable {
+    qint8 value[128];
+    constexpr AlphabetTable()
+        : value()
+    {
+        for (int i = 0; i < 128; ++i)
+            value[i] = -1;
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            value[int(alphabet[i])] = qint8(i);
+    }
+};
+constexpr AlphabetTable kAlphabet;
+
 int alphabetValue(char16_t c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    return c < 128 ? kAlphabet.value[c] : -1;
 }
 } // namespace
 
@@ -52,8 +56,10 @@ QString EncodeBase64Lines(const QByteArray &bytes)
 
 QByteArray DecodeBase64Lenient(const QString &encoded)
 {
-    QByteArray out;
-    out.reserve(encoded.size() * 3 / 4);
+    // Pictures arrive as megabytes of base64: decode straight into the
+    // buffer, passing over everything outside the alphabet.
+    QByteArray out(encoded.size() * 3 / 4 + 3, Qt::Uninitialized);
+    char *write = out.data();
     quint32 buffer = 0;
     int bits = 0;
     for (const QChar ch : encoded) {
@@ -64,9 +70,10 @@ QByteArray DecodeBase64Lenient(const QString &encoded)
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out.append(char((buffer >> bits) & 0xFF));
+            *write++ = char((buffer >> bits) & 0xFF);
         }
     }
+    out.truncate(write - out.data());
     return out;
 }
 

@@ -40,6 +40,38 @@ QByteArray encodingOfDeclaration(const QString &declaration)
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray("UTF-8");
 }
 
+// Templates are mostly ASCII (base64 pictures); the codec is slow on it, so
+// long ASCII stretches are taken as they are and only the rest goes through
+// the decoder. In the GB family and in UTF-8 a byte below 0x80 that follows
+// another such byte always stands for itself, so the stretches start there
+// and the pieces in between are whole characters.
+QString decodeMostlyAscii(QStringDecoder &decoder, const QByteArray &bytes)
+{
+    constexpr qsizetype kStretch = 256;
+    QString text;
+    text.reserve(bytes.size());
+    const auto isAscii = [&](qsizetype i) { return uchar(bytes[i]) < 0x80; };
+    qsizetype pending = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (!isAscii(i) || (i > 0 && !isAscii(i - 1))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < bytes.size() && isAscii(end))
+            ++end;
+        if (end - i >= kStretch) {
+            text += decoder.decode(QByteArrayView(bytes.constData() + pending, i - pending));
+            text += QLatin1String(bytes.constData() + i, end - i);
+            pending = end;
+        }
+        i = end;
+    }
+    text += decoder.decode(QByteArrayView(bytes.constData() + pending, bytes.size() - pending));
+    return text;
+}
+
 QString decodeBytes(const QByteArray &bytes, const QString &sourceName)
 {
     if (auto bom = QStringConverter::encodingForData(bytes)) {
@@ -54,17 +86,116 @@ QString decodeBytes(const QByteArray &bytes, const QString &sourceName)
     if (!decoder.isValid())
         throw QmError(QStringLiteral("文件“%1”使用了无法识别的编码“%2”。")
                           .arg(shownName(sourceName), QString::fromLatin1(declared)));
-    QString text = decoder.decode(bytes);
+    const QString text = decodeMostlyAscii(decoder, bytes);
     if (decoder.hasError())
         throw QmError(QStringLiteral("文件“%1”的内容与其声明的编码“%2”不符。")
                           .arg(shownName(sourceName), QString::fromLatin1(declared)));
     return text;
 }
 
+// Scanned form pictures travel as megabytes of base64 inside one element, and
+// Qt's reader takes longer over such text than over all the rest of a
+// template. So long runs of plain character data are taken out before
+// reading and put back into the tree. A run qualifies only when it holds no
+// markup, no reference and only characters XML allows, so the reader judges
+// the rest exactly as it would have; a run's line breaks stay in its place so
+// that error positions keep their line numbers.
+class LongTexts {
+public:
+    static constexpr qsizetype kMinimum = 4096;
+
+    QString cut(const QString &source)
+    {
+        if (source.contains(kOpen))
+            return source;
+        QString out;
+        qsizetype copied = 0;
+        for (qsizetype gt = source.indexOf(u'>'); gt >= 0; gt = source.indexOf(u'>', gt + 1)) {
+            const qsizetype lt = source.indexOf(u'<', gt + 1);
+            if (lt < 0)
+                break;
+            const QStringView run = QStringView(source).mid(gt + 1, lt - gt - 1);
+            if (run.size() >= kMinimum && isPlain(run)) {
+                if (out.isEmpty())
+                    out.reserve(source.size() / 4);
+                out.append(QStringView(source).mid(copied, gt + 1 - copied));
+                out.append(placeholder(run));
+                copied = lt;
+            }
+            gt = lt - 1;
+        }
+        if (m_runs.isEmpty())
+            return source;
+        out.append(QStringView(source).mid(copied));
+        return out;
+    }
+
+    QString restore(const QString &text) const
+    {
+        if (m_runs.isEmpty() || !text.contains(kOpen))
+            return text;
+        QString out;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype open = text.indexOf(kOpen, i);
+            const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open);
+            if (close < 0) {
+                out.append(QStringView(text).mid(i));
+                break;
+            }
+            out.append(QStringView(text).mid(i, open - i));
+            const qsizetype index = text.mid(open + 1, close - open - 1).toInt();
+            out.append(m_runs.at(index));
+            i = close + 1 + m_lineCounts.at(index);
+        }
+        return out;
+    }
+
+private:
+    static bool isPlain(QStringView run)
+    {
+        for (const QChar c : run) {
+            const char16_t u = c.unicode();
+            if (u == u'&' || u == u'>' || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+                || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+                return false;
+        }
+        return true;
+    }
+
+    // The run as the reader would report it: every CR LF and lone CR read as
+    // one LF.
+    QString placeholder(QStringView run)
+    {
+        QString text(run.size(), Qt::Uninitialized);
+        QChar *write = text.data();
+        qsizetype lines = 0;
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            QChar c = run[i];
+            if (c == u'\r') {
+                c = u'\n';
+                if (i + 1 < run.size() && run[i + 1] == u'\n')
+                    ++i;
+            }
+            lines += c == u'\n';
+            *write++ = c;
+        }
+        text.truncate(write - text.data());
+        m_runs << text;
+        m_lineCounts << lines;
+        return kOpen + QString::number(m_runs.size() - 1) + kClose + QString(lines, u'\n');
+    }
+
+    static constexpr QChar kOpen = QChar(0xE000);
+    static constexpr QChar kClose = QChar(0xE001);
+    QStringList m_runs;
+    QList<qsizetype> m_lineCounts;
+};
+
 class DomBuilder {
 public:
     DomBuilder(const QString &text, const QString &sourceName)
-        : m_reader(text), m_sourceName(sourceName) {}
+        : m_reader(m_longTexts.cut(text)), m_sourceName(sourceName) {}
 
     QDomDocument build()
     {
@@ -130,6 +261,7 @@ private:
     {
         if (m_text.isEmpty())
             return;
+        m_text = m_longTexts.restore(m_text);
         const bool layoutOnly = std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
             return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
         });
@@ -157,6 +289,7 @@ private:
                           .arg(reason));
     }
 
+    LongTexts m_longTexts;
     QXmlStreamReader m_reader;
     QString m_sourceName;
     QDomDocument m_doc;

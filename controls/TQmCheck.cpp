@@ -6,6 +6,9 @@
 #include "designer/ControlDescription.h"
 
 #include <QDir>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QDomElement>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,12 +20,25 @@ namespace qm {
 namespace {
 
 // A picture of the "Pic" folder, named as the control description names it.
+// Every check mark of a page starts with the same pictures, so a file is
+// decoded again only when it changed; a file that went missing still fails.
 QImage loadPicture(const QString &file)
 {
+    struct Loaded {
+        QDateTime modified;
+        qint64 size = 0;
+        QImage picture;
+    };
+    static QHash<QString, Loaded> loaded;
     const QString path = ProgramPath(QStringLiteral("Pic/") + QString(file).replace(u'\\', u'/'));
+    const QFileInfo info(path);
+    const auto found = loaded.constFind(path);
+    if (info.isFile() && found != loaded.constEnd() && found->modified == info.lastModified() && found->size == info.size())
+        return found->picture;
     QImage picture;
-    if (!picture.load(path))
+    if (!info.isFile() || !picture.load(path))
         throw QmError(QStringLiteral("无法读取图片文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    loaded.insert(path, Loaded{info.lastModified(), info.size(), picture});
     return picture;
 }
 

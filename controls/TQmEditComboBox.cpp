@@ -1,5 +1,9 @@
 #include "controls/TQmEditComboBox.h"
 
+#include "common/EncodedText.h"
+#include "controls/Binding.h"
+#include "targets/TargetStore.h"
+
 #include "controls/ChineseWording.h"
 
 #include <QApplication>
@@ -250,6 +254,39 @@ void TQmEditComboBox::setInit(int kind)
 void TQmEditComboBox::ClearSelection()
 {
     m_combo->lineEdit()->deselect();
+}
+
+void TQmEditComboBox::setTarget(const QString &target)
+{
+    TQmControl::setTarget(target);
+    FillFromStore();
+}
+
+int TQmEditComboBox::ItemRecord(int index) const
+{
+    return m_combo->itemData(index).toInt();
+}
+
+void TQmEditComboBox::FillFromStore()
+{
+    // Refilling must not take the clerk's text away (an empty list would, and
+    // so would the first item added to it).
+    const QString text = Text();
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+    const BindingEntry entry = FindBindingEntry(Target(), Name());
+    const QDomElement column =
+        TargetStore::FindColumn(Store().FindKind(entry.kind), entry.field, Qt::CaseSensitive);
+    if (entry.found && !column.isNull()) {
+        int record = 0;
+        for (QDomElement field = column.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
+            if (field.tagName().compare(QLatin1String("Field"), Qt::CaseInsensitive) == 0)
+                m_combo->addItem(DecodeText(field.text()), record++);
+        }
+    }
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEditText(text);
+    update();
 }
 
 void TQmEditComboBox::RebuildList()

@@ -49,6 +49,12 @@ public:
     // selected.
     void ClearSelection();
 
+    // A bound combo lists the stored values of its field: writing Target
+    // refills the list from the data object store.
+    void setTarget(const QString &target) override;
+    // The record of the data object behind each item, in list order.
+    int ItemRecord(int index) const;
+
 protected:
     // The date combos build their list from their switches (CnFont, YearSize).
     virtual QStringList DatePartItems() const { return {}; }
@@ -69,6 +75,7 @@ private:
     void PointerLeft();
     void PostPointerNotice(bool entered);
     void ItemChosen();
+    void FillFromStore();
 
     ComboBox *m_combo;
     int m_color = clWindow;

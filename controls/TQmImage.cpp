@@ -1,10 +1,39 @@
 #include "controls/TQmImage.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include "common/EncodedText.h"
 
 #include <QPainter>
 
 namespace qm {
+
+namespace {
+
+bool IsJpegPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    return reader.canRead() && reader.size().isValid();
+}
+
+// With a size the decoder reads a smaller picture straight from the file
+// instead of scaling down the whole one.
+QImage DecodeJpeg(const QByteArray &bytes, const QSize &scaledSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    if (scaledSize.isValid() && !scaledSize.isEmpty())
+        reader.setScaledSize(scaledSize);
+    return reader.read();
+}
+
+} // namespace
 
 TQmImage::TQmImage(QWidget *parent)
     : TQmControl(parent)
@@ -26,13 +55,29 @@ void TQmImage::setStrImage(const QString &text)
 
 bool TQmImage::SetPictureBytes(const QByteArray &bytes)
 {
-    QImage picture;
-    if (!bytes.isEmpty() && !picture.loadFromData(bytes, "JPEG"))
+    if (!bytes.isEmpty() && !IsJpegPicture(bytes))
         return false;
     m_bytes = bytes;
-    m_picture = picture;
+    m_picture = QImage();
+    m_screenPicture = QImage();
     update();
     return true;
+}
+
+const QImage &TQmImage::Picture() const
+{
+    if (m_picture.isNull() && !m_bytes.isEmpty())
+        m_picture = DecodeJpeg(m_bytes, QSize());
+    return m_picture;
+}
+
+const QImage &TQmImage::ScreenPicture()
+{
+    if (!m_stretch)
+        return Picture();
+    if (m_screenPicture.size() != size() && !m_bytes.isEmpty())
+        m_screenPicture = DecodeJpeg(m_bytes, size());
+    return m_screenPicture;
 }
 
 void TQmImage::setIsBack(int isBack)
@@ -81,14 +126,15 @@ void TQmImage::setStretch(bool stretch)
 
 void TQmImage::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    const QImage &picture = ScreenPicture();
+    if (picture.isNull())
         return;
     QPainter painter(this);
     if (m_stretch) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_picture);
+        painter.drawImage(rect(), picture);
     } else {
-        painter.drawImage(0, 0, m_picture);
+        painter.drawImage(0, 0, picture);
     }
 }
 

@@ -39,7 +39,8 @@ public:
     bool Stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
-    const QImage &Picture() const { return m_picture; }
+    // The whole picture, decoded when first asked for.
+    const QImage &Picture() const;
     QByteArray PictureBytes() const { return m_bytes; }
     // Replaces the picture by the JPEG file bytes; empty bytes clear it.
     // False, the picture unchanged, when the bytes are no JPEG picture.
@@ -51,8 +52,14 @@ protected:
 private:
     void bringToFront();
 
+    // Decoding a scanned form takes longer than building the rest of a page,
+    // so it waits for the first paint, and the screen gets a copy decoded at
+    // the size it is shown (printing and the picture dialog take the whole).
+    const QImage &ScreenPicture();
+
     QByteArray m_bytes;
-    QImage m_picture;
+    mutable QImage m_picture;
+    QImage m_screenPicture;
     int m_isPrint = 0;
     int m_isBack = 0;
     bool m_stretch = false;

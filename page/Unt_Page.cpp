@@ -69,7 +69,11 @@ void TfrmPage::LoadDocument(const QString &path)
     m_loading = true;
     struct LoadingReset {
         TfrmPage *page;
-        ~LoadingReset() { page->m_loading = false; }
+        ~LoadingReset()
+        {
+            page->m_loading = false;
+            page->applyFocusChain();
+        }
     } reset{this};
     ClearPage();
     if (!QFile::exists(path))
@@ -166,6 +170,9 @@ void TfrmPage::pruneTabList()
 
 void TfrmPage::applyFocusChain()
 {
+    // A document sets many TabOrders; the chain is laid once it is read.
+    if (m_loading)
+        return;
     pruneTabList();
     for (qsizetype i = 0; i + 1 < m_tabList.size(); ++i)
         QWidget::setTabOrder(m_tabList[i], m_tabList[i + 1]);

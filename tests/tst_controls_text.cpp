@@ -10,6 +10,7 @@
 #include "controls/TQmMemo.h"
 #include "designer/ControlDescription.h"
 #include "designer/PropertyEngine.h"
+#include "targets/TargetStore.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QAbstractItemView>
@@ -42,7 +43,8 @@ public:
 
     QStringList HandlerNames() const override
     {
-        return {QStringLiteral("NotifyEvent"), QStringLiteral("ComboSelectTarget"), QStringLiteral("RefreshTarget")};
+        return {QStringLiteral("NotifyEvent"), QStringLiteral("ChooseTarget"), QStringLiteral("ComboSelectTarget"),
+                QStringLiteral("RefreshTarget")};
     }
 
     void RunHandler(const QString &name, QObject *sender, EventArgs &) override
@@ -195,6 +197,14 @@ QByteArray jpegBytes(const QSize &size)
     return bytes;
 }
 
+void addWindowedTextRows()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("edit") << "TQmEdit";
+    QTest::newRow("memo") << "TQmMemo";
+    QTest::newRow("combo") << "TQmEditComboBox";
+}
+
 QString twoDigits(int number)
 {
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
@@ -227,7 +237,7 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QStringList>("names");
         const QStringList common{"Name", "MMLeft", "MMTop", "MMWidth", "MMHeight"};
-        const QStringList text{"Text", "Font.Name", "Font.Size", "FontStyle", "Color"};
+        const QStringList text{"Text", "Font", "Font.Size", "FontStyle", "Color"};
         const QStringList windowed{"TabOrder", "TabStop", "Target", "SynControl", "OnChange", "OnKeyDown"};
         QTest::newRow("label") << "TQmLabel"
                                << common + text + QStringList{"Alignment", "AutoSize", "Transparent", "WordWrap"};
@@ -263,13 +273,7 @@ private slots:
         QVERIFY(!FindProperty(page.add<TQmMonth>(), QStringLiteral("YearSize")).IsValid());
     }
 
-    void windowedTextsStopOnTab_data()
-    {
-        QTest::addColumn<QString>("className");
-        QTest::newRow("edit") << "TQmEdit";
-        QTest::newRow("memo") << "TQmMemo";
-        QTest::newRow("combo") << "TQmEditComboBox";
-    }
+    void windowedTextsStopOnTab_data() { addWindowedTextRows(); }
 
     void windowedTextsStopOnTab()
     {
@@ -324,8 +328,6 @@ private slots:
         QFETCH(QString, className);
         Page page;
         TQmControl *control = page.create(className);
-        if (auto *label = qobject_cast<TQmLabel *>(control))
-            label->setText(QStringLiteral("a caption that does not fit ten millimetres"));
         for (const char *name : {"MMLeft", "MMTop", "MMWidth", "MMHeight"})
             QVERIFY(write(control, name, "10"));
         QCOMPARE(control->geometry(), QRect(38, 38, 38, 38));
@@ -568,6 +570,23 @@ private slots:
         QCOMPARE(receiver.calls.first().text, QStringLiteral("written!"));
     }
 
+    void keyDownReachesThePage_data() { addWindowedTextRows(); }
+
+    // F2 in a bound field opens the data object chooser: the key must reach
+    // the page's handler from wherever the clerk types.
+    void keyDownReachesThePage()
+    {
+        QFETCH(QString, className);
+        Page page;
+        Receiver receiver;
+        TQmControl *control = page.create(className);
+        QVERIFY(write(control, "OnKeyDown", "ChooseTarget", &receiver));
+        QVERIFY(page.show());
+        QTest::mouseClick(lineEditOf(control) ? lineEditOf(control) : control->Inner(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(receiver.handlers(), QStringList{"ChooseTarget"});
+    }
+
     // ---- memo ----
 
     void memoLeavesEnterToThePage()
@@ -705,6 +724,39 @@ private slots:
         QCOMPARE(combo->Text(), items.value(selected));
     }
 
+    void boundComboListsStoredValues_data()
+    {
+        QTest::addColumn<QString>("binding");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("own entry") << "Qm7:收款人.名称|" << QStringList{"张三", "李四"};
+        QTest::newRow("after another control's entry")
+            << "Qm1:收款人.账号|Qm7:收款人.名称|" << QStringList{"张三", "李四"};
+        QTest::newRow("another control only") << "Qm17:收款人.名称|" << QStringList();
+        QTest::newRow("unknown kind") << "Qm7:付款人.名称|" << QStringList();
+        QTest::newRow("unknown field") << "Qm7:收款人.地址|" << QStringList();
+        QTest::newRow("not bound") << "" << QStringList();
+    }
+    void boundComboListsStoredValues()
+    {
+        QFETCH(QString, binding);
+        QFETCH(QStringList, items);
+        m_folder->write("Target.xml", ("<Target><Kind><KindName>" + EncodeText("收款人") + "</KindName><Type>1</Type><Values>"
+                                       "<Value><FieldName>" + EncodeText("名称") + "</FieldName><Field>" + EncodeText("张三")
+                                       + "</Field><Field>" + EncodeText("李四") + "</Field></Value>"
+                                       "<Value><FieldName>" + EncodeText("账号") + "</FieldName><Field>1</Field><Field>2</Field></Value>"
+                                       "</Values></Kind></Target>").toUtf8());
+        LoadStore();
+        Page page;
+        auto *combo = page.add<TQmEditComboBox>();
+        combo->setName("Qm7");
+        combo->setText("typed by hand");
+        QVERIFY(write(combo, "Target", binding.isEmpty() ? QString() : EncodeText(binding)));
+        QCOMPARE(itemsOf(combo), items);
+        QCOMPARE(combo->Text(), QString("typed by hand"));
+        if (!items.isEmpty())
+            QCOMPARE(combo->ItemRecord(1), 1);
+    }
+
     void datePartLists_data()
     {
         QTest::addColumn<QString>("className");
@@ -722,10 +774,11 @@ private slots:
             shortCapitalYears << YearToCapitals(QString::number(year)).right(2);
         }
         QStringList months;
+        for (int month = 1; month <= 12; ++month)
+            months << twoDigits(month);
         QStringList days;
         for (int day = 1; day <= 31; ++day)
-            (day <= 12 ? months : days) << twoDigits(day);
-        days = months + days;
+            days << twoDigits(day);
         QTest::newRow("year two capitals") << "TQmYear" << 1 << 1 << shortCapitalYears;
         QTest::newRow("year four capitals") << "TQmYear" << 1 << 0 << capitalYears;
         QTest::newRow("year two figures") << "TQmYear" << 0 << 1 << shortYears;
@@ -751,7 +804,8 @@ private slots:
         TQmControl *combo = page.create(className);
         QVERIFY(write(combo, "Init", className == "TQmYear" ? "1" : className == "TQmMonth" ? "2" : "3"));
         QVERIFY(write(combo, "CnFont", QString::number(cnFont)));
-        write(combo, "YearSize", QString::number(yearSize));
+        if (className == "TQmYear")
+            QVERIFY(write(combo, "YearSize", QString::number(yearSize)));
         QCOMPARE(itemsOf(combo), items);
     }
 

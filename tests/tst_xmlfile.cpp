@@ -1,3 +1,4 @@
+#include "common/EncodedText.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
 #include "tests/TestProgramFolder.h"
@@ -50,6 +51,14 @@ public:
 private:
     rlimit m_old{};
 };
+
+QString EncodeBase64(int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    for (int i = 0; i < bytes; ++i)
+        data[i] = char(i * 31 + 7);
+    return EncodeBase64Lines(data);
+}
 
 } // namespace
 
@@ -149,6 +158,42 @@ private slots:
         const QString message = loadError(folder.path("Modal/bad.xml"));
         QVERIFY2(message.contains(QLatin1String("bad.xml")), qPrintable(message));
         QVERIFY2(message.contains(mentions), qPrintable(message));
+    }
+
+    // Long character data (pictures) takes a faster road through the reader;
+    // what comes out must be what the plain road gives.
+    void longTextsReadAsShortOnes_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString base64 = EncodeBase64(8000);
+        QTest::newRow("base64 lines") << base64;
+        QTest::newRow("bare line feeds") << QString(base64).replace("\r\n", "\n");
+        QTest::newRow("references inside") << base64 + "&amp;&#20013;";
+        QTest::newRow("chinese text") << QString(3000, u'票') + "\r\n" + QString(3000, u'据');
+        QTest::newRow("markup character") << base64 + "a &gt; b";
+    }
+    void longTextsReadAsShortOnes()
+    {
+        QFETCH(QString, text);
+        TestProgramFolder folder;
+        const QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><!-- " + QString(5000, u'c') + " --><A>" + text
+                            + "</A><B>" + text + "</B></R>";
+        folder.write("long.xml", xml.toUtf8());
+        QDomDocument expected;
+        QVERIFY(expected.setContent(xml.toUtf8()));
+        const QDomDocument doc = LoadXmlFile(folder.path("long.xml"));
+        QCOMPARE(doc.documentElement().firstChildElement("A").text(), expected.documentElement().firstChildElement("A").text());
+        QCOMPARE(doc.documentElement().firstChildElement("B").text(), expected.documentElement().firstChildElement("B").text());
+        QCOMPARE(doc.documentElement().firstChild().nodeValue(), expected.documentElement().firstChild().nodeValue());
+    }
+
+    void errorAfterLongTextKeepsItsLine()
+    {
+        TestProgramFolder folder;
+        folder.write("bad.xml", ("<R>\n<A>" + EncodeBase64(8000) + "</A>\n<B></R>").toUtf8());
+        const QString message = loadError(folder.path("bad.xml"));
+        const int lines = EncodeBase64(8000).count("\n");
+        QVERIFY2(message.contains(QStringLiteral("第%1行").arg(lines + 3)), qPrintable(message));
     }
 
     void missingFileIsNamed()
