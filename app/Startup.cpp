@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
 #include "common/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTranslator>
 
 namespace qm {
@@ -106,7 +108,8 @@ QStringList RequiredFiles()
     for (const char *picture : {"Logo.png", "Title.png", "Min1.png", "Min2.png", "Max1.png", "Max2.png", "Res1.png",
                                 "Res2.png", "Close1.png", "Close2.png", "Save.png", "Save2.png", "Cancel.png",
                                 "Cancel2.png", "Print.png", "Print2.png", "History.png", "History2.png", "Zero.png",
-                                "Zero2.png", "Target.png", "000.png", "002.jpg"})
+                                "Zero2.png", "Target.png", "000.png", "002.jpg", "Side0.png", "Side1.png",
+                                "Side2.png", "Side3.png"})
         files << QStringLiteral("Pic/") + QLatin1String(picture);
     return files;
 }
@@ -141,6 +144,8 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
         reportStartFailure(error.message());
         return nullptr;
     }
+    // No window of the program exists yet, so the plug-in gets none.
+    CallFeedbackPlugin(0, FeedbackMode::StartUp);
     return std::make_unique<TfrmMain>();
 }
 
@@ -150,6 +155,10 @@ int RunProgram(int argc, char **argv)
     const std::unique_ptr<TfrmMain> main = StartProgram(app);
     if (!main)
         return 1;
+    // Where no window manager maximises it, the window still fills the
+    // screen's work area.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     return app.exec();
 }

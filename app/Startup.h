@@ -31,8 +31,8 @@ void CheckRequiredFiles();
 // The program's style sheet from "Skins/Lilian.qss"; throws QmError.
 QString LoadStyleSheet();
 
-// Sets the application up (title, translations, fonts, style sheet) and
-// creates the main window. A missing or unreadable required file is reported
+// Sets the application up (title, translations, fonts, style sheet), calls
+// the feedback plug-in in start-up mode and creates the main window. A missing or unreadable required file is reported
 // in a message naming it, and no window is made: none comes up half built.
 std::unique_ptr<TfrmMain> StartProgram(QApplication &app);
 

@@ -1,26 +1,190 @@
 #pragma once
+#include "app/ModalTree.h"
+
 #include <QImage>
+#include <QPixmap>
+#include <QRect>
 #include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
 
 namespace qm {
 
-// The program's one main window: the desk picture behind the library side
-// bar, the view area with the template page, and the property panel.
+class TdxSideBar;
+class TfrmPage;
+class TImageBtn;
+struct TNavBarGroup;
+struct TNavBarLink;
+
+// Where a point of the borderless window sizes it (the non-client hit test).
+enum class HitArea { Client, Left, Right, Top, Bottom, TopLeft, BottomLeft, BottomRight };
+
+// The hit test of the window's edges, from a point and the window's bounds,
+// both in screen coordinates. There is no top-right corner: that corner sizes
+// the right edge.
+HitArea WMNCHitTest(int x, int y, const QRect &bounds);
+
+// The program's one main window: its own title bar with the menu and command
+// icons, the library side bar, and the view area with the template page, all
+// over one continuous desk picture.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
 
     // Reads "DeskImage/Desk1.jpg" from the program folder.
     void LoadDeskImage();
     const QImage &deskImage() const { return m_deskImage; }
 
+    TfrmPage *Page() const { return m_page; }
+    TdxSideBar *SideBar() const { return m_sideBar; }
+    // The side bar link whose template the page shows; null for none.
+    TNavBarLink *CurrentTemplate() const { return m_current; }
+    TNavBarGroup *FixedKindGroup() const { return m_fixedGroup; }
+    // 0 while no template is being edited.
+    int EditingFlag() const { return m_editing; }
+
+    // The library into the side bar; a file that cannot be read is shown in
+    // a message and the side bar keeps what it showed.
+    void LoadModalTree();
+    void OpenLink(TNavBarLink *link);
+    // Opens the first template of the first kind that has one.
+    void FormShow();
+    void UpdateCommandStates();
+    void PaintBackground(bool lock);
+
 protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createTitleBar();
+    void createMenu();
+    QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, void (TfrmMain::*handler)());
+    QAction *addCheckItem(QMenu *menu, const QString &name, const QString &caption, void (TfrmMain::*handler)());
+    void createCaptionButtons();
+    void createSideBar();
+    void createView();
+    void createLibraryMenu();
+    TImageBtn *createIcon(const QString &name, const QString &hint, void (TfrmMain::*handler)());
+
+    QPixmap picture(const QString &file) const;
+    void showMaxRestorePicture(bool hot);
+    void applyBorder();
+    void PlaceCaptionButtons();
+    void FormResize();
+    void pnlViewResize();
+    void readMenuSwitches();
+
+    // Keyboard, wheel and edge sizing, seen before the focused control.
+    bool ApplicationEvents1Message(QObject *watched, QEvent *event);
+    bool FormKeyDown(QKeyEvent *event);
+    bool handleEdgeSizing(QEvent *event);
+    bool handleTitleMouse(QEvent *event);
+    void openHelp();
+    void EnterEditMode(int flag);
+
+    // Commands of the main menu.
+    void imgSaveClick();
+    void imgCancelClick();
+    void mniRefreshClick();
+    void mniShowDlgClick();
+    void mniShowZeroDlgClick();
+    void mniShowTreeClick();
+    void mniN7Click();
+    void mniN8Click();
+    void mniN9Click();
+
+    // The library: side bar model and context menu commands.
+    TNavBarGroup *AddKindGroup(const QString &caption);
+    TNavBarLink *AddTemplateLink(TNavBarGroup *group, const QDomElement &item);
+    bool IsFixedKind(const TNavBarGroup *group) const;
+    TNavBarGroup *groupOfKind(const QDomElement &kind) const;
+    void removeLink(TNavBarLink *link);
+    void showFixedGroupWhenUsed();
+    void dxSideBarContextMenu(const QPoint &globalPosition);
+    void btnNewKindClick();
+    void btnDelKindClick();
+    void btnNewItemClick();
+    void btnEditItemClick();
+    void btnDelItemClick();
+    void btnToFiexdClick();
+    void btnEditNameClick();
+    void btnItemSaveAsClick();
+    void btnInsertItemClick();
+    void deleteCurrentLink(TNavBarLink *link);
+
+    bool saveIndex();
+    bool askName(const QString &caption, QString &name);
+    void showMessage(const QString &text);
+    bool confirm(const QString &text, bool question);
+
+    QWidget *pnlTitle = nullptr;
+    QLabel *imgTitle = nullptr;
+    QLabel *imgLogo = nullptr;
+    TImageBtn *imgSave = nullptr;
+    TImageBtn *imgCancel = nullptr;
+    TImageBtn *imgPrint = nullptr;
+    TImageBtn *imgPrintZero = nullptr;
+    TImageBtn *imgHistory = nullptr;
+    QToolBar *tlbMain = nullptr;
+    TImageBtn *btnMin = nullptr;
+    TImageBtn *btnMaxRestore = nullptr;
+    TImageBtn *btnClose = nullptr;
+    QWidget *pnlView = nullptr;
+    QLabel *imgView = nullptr;
+    QLabel *lblF1 = nullptr;
+    QLabel *lblF2 = nullptr;
+    QLabel *lblF3 = nullptr;
+    TdxSideBar *m_sideBar = nullptr;
+    TfrmPage *m_page = nullptr;
+
+    QAction *mniSave = nullptr;
+    QAction *mniCancel = nullptr;
+    QAction *mniRefresh = nullptr;
+    QAction *mniShowDlg = nullptr;
+    QAction *mniShowZeroDlg = nullptr;
+    QAction *mniShowTree = nullptr;
+    QList<QAction *> m_laterCommands;
+
+    QMenu *pmnModalTree = nullptr;
+    QAction *btnNewKind = nullptr;
+    QAction *btnDelKind = nullptr;
+    QAction *btnNewItem = nullptr;
+    QAction *btnEditItem = nullptr;
+    QAction *btnDelItem = nullptr;
+    QAction *btn1 = nullptr;
+    QAction *btnToFiexd = nullptr;
+    QAction *btnEditName = nullptr;
+    QAction *btnCopy = nullptr;
+    QAction *btnItemSaveAs = nullptr;
+    QAction *btnInsertItem = nullptr;
+
+    ModalTree m_library;
+    TNavBarGroup *m_recentGroup = nullptr;
+    TNavBarGroup *m_fixedGroup = nullptr;
+    TNavBarLink *m_current = nullptr;
+    TNavBarGroup *m_menuKind = nullptr;
+    TNavBarLink *m_menuLink = nullptr;
+    int m_editing = 0;
+    bool m_shown = false;
+    bool m_edgeCursor = false;
+
+    // 0 minimise, 1 minimise hot, 2 maximise, 3 maximise hot, 4 restore,
+    // 5 restore hot, 6 close, 7 close hot, 8 title.
+    QList<QPixmap> imgSysBtn;
     QImage m_deskImage;
+    QImage m_titleBack;
+    QImage m_sideBack;
+    QImage m_viewBack;
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "controls/TQmEdit.h"
 
+#include "controls/AmountText.h"
 #include "controls/ChineseWording.h"
 #include "designer/PropertyEngine.h"
 
@@ -8,26 +9,11 @@
 #include <QPainter>
 
 #include <climits>
-#include <cmath>
 #include <exception>
 
 namespace qm {
 
 namespace {
-
-// The amount a text reads as, or -1 when it is no number. An amount of
-// exactly -1 is no amount either, so -1 says "not a number" everywhere.
-double amountOrMinusOne(const QString &text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : -1;
-}
-
-QString withoutCommas(const QString &text)
-{
-    return QString(text).remove(u',');
-}
 
 // "1234567" -> "1,234,567": a comma before every further character after
 // each three, counted from the right (a leading sign counts as a character).
@@ -166,14 +152,14 @@ void TQmEdit::LeaveEdit()
 void TQmEdit::ConvertMoney()
 {
     const QString text = Text();
-    const double amount = amountOrMinusOne(withoutCommas(text));
+    const double amount = AmountOrMinusOne(WithoutCommas(text));
     if (m_moneyChange == 1) {
         // Capitals typed by hand come back in the standard wording; text that
         // is neither figures nor capitals comes back empty.
         setText(AmountToCapitals(amount != -1 ? amount : CapitalsToAmount(text)));
     } else if (m_moneyChange == 2 && amount == -1 && !text.isEmpty()) {
         const double value = CapitalsToAmount(text);
-        setText(value != 0 ? QString::number(value, 'g', 15) : QString());
+        setText(value != 0 ? PlainAmountText(value) : QString());
     }
 }
 
@@ -191,12 +177,12 @@ void TQmEdit::UpdateMoneyGrid()
         const QString text = Text();
         double amount = 0;
         if (!text.trimmed().isEmpty()) {
-            amount = amountOrMinusOne(withoutCommas(text));
+            amount = AmountOrMinusOne(WithoutCommas(text));
             if (amount == -1)
                 amount = CapitalsToAmount(text);
         }
         ChangeEventBlocker quiet(grid);
-        WritePropertyText(FindProperty(grid, QStringLiteral("Value")), QString::number(amount, 'g', 15), nullptr);
+        WritePropertyText(FindProperty(grid, QStringLiteral("Value")), PlainAmountText(amount), nullptr);
     } catch (const std::exception &) {
     }
 }
@@ -205,8 +191,8 @@ void TQmEdit::GroupThousands()
 {
     ChangeEventBlocker quiet(this);
     const QString text = Text();
-    const QString plain = withoutCommas(text);
-    if (amountOrMinusOne(plain) == -1)
+    const QString plain = WithoutCommas(text);
+    if (AmountOrMinusOne(plain) == -1)
         return;
     const int caret = m_edit->cursorPosition();
     const qsizetype commasBeforeCaret = commasBefore(text, caret);

@@ -6,10 +6,19 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollBar;
+
 namespace qm {
+
+class TDrawPanel;
+class NameTag;
 
 // The one template page: a template is shown, filled in and designed on it.
 // Opening a template clears it and rebuilds it from a template document.
+//
+// The page's parent is the view: the rulers and scroll bars are laid on it
+// beside the page. They belong to the page, not to the view's children, so
+// they survive ClearPage.
 class TfrmPage : public QWidget, public HandlerReceiver, public TabOrderHost {
     Q_OBJECT
     Q_PROPERTY(double MMWidth READ MMWidth WRITE setMMWidth)
@@ -20,7 +29,9 @@ class TfrmPage : public QWidget, public HandlerReceiver, public TabOrderHost {
     Q_PROPERTY(bool Loading READ Loading WRITE setLoading)
 public:
     explicit TfrmPage(QWidget *parent = nullptr);
+    ~TfrmPage() override;
 
+    // Writing a size also stretches the matching ruler along the page.
     double MMWidth() const;
     void setMMWidth(double mm);
     double MMHeight() const;
@@ -39,7 +50,9 @@ public:
     // document cannot be read; the controls read so far stay.
     void LoadDocument(const QString &path);
     // Writes the page as a template document; with values for a print
-    // snapshot. Throws QmError naming the file when it cannot be written.
+    // snapshot. The name tags are removed first: a caller that stays in edit
+    // mode brings them back with CreateNameTags.
+    // Throws QmError naming the file when it cannot be written.
     void SaveDocument(const QString &path, bool withValues);
     // Frees every control of the page.
     void ClearPage();
@@ -52,6 +65,51 @@ public:
     // labels and pictures below the windowed controls.
     void AdoptControl(TQmControl *control);
 
+    // Edit mode shows a name tag on every control; nothing happens when the
+    // page already is in the requested mode.
+    bool EditMode() const { return m_editMode; }
+    void SetEditMode(bool on);
+
+    // Rulers along the top and left edge of the page, on the view; a page
+    // without a view shows none.
+    void ShowRulers(bool on);
+    bool RulersShown() const { return m_rulersShown; }
+    // The printer offsets moved: the red lines follow.
+    void RepaintRulers();
+    TDrawPanel *HorizontalRuler() const;
+    TDrawPanel *VerticalRuler() const;
+
+    // Scrolls the view so that `control` (a control of the page or a widget
+    // inside one) can be seen.
+    void ScrollIntoView(QWidget *control);
+    // One mouse-wheel notch: 2 pixels, only while the vertical bar shows.
+    void WheelScroll(bool down);
+    // The view changed size: the scroll bars are laid out again.
+    void ViewResized();
+    QScrollBar *HorizontalScrollBar() const;
+    QScrollBar *VerticalScrollBar() const;
+
+    // The main window's Ctrl relay: while Ctrl is held the toolbox keeps its
+    // class button pressed after a control is placed.
+    void ControlKeyState(bool down);
+    bool KeepTool() const { return m_keepTool; }
+
+    // "Qm" and the smallest number no control of the page uses.
+    QString NewControlName() const;
+
+    // A name tag sits on a control's top edge and shows its Name. The
+    // control's Hint holds the tag's identity, so hints are emptied when the
+    // tags go.
+    void CreateNameTags();
+    void RemoveNameTags();
+    // Puts the control's tag (made when missing) back on its top edge.
+    void UpdateNameTag(QWidget *control, bool toFront);
+    // The tag of a control, or nullptr.
+    QWidget *NameTagOf(const QWidget *control) const;
+
+    // Keeps amounts, capitals and sync groups in step after `sender` changed.
+    void NotifyEvent(QObject *sender);
+
     // Handlers that documents may bind to control events by name.
     QStringList HandlerNames() const override;
     void RunHandler(const QString &name, QObject *sender, EventArgs &args) override;
@@ -59,15 +117,45 @@ public:
     int TabOrderOf(const TQmControl *control) const override;
     void SetTabOrderOf(TQmControl *control, int order) override;
 
+signals:
+    void EditModeChanged(bool on);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void applyFocusChain();
     void pruneTabList();
 
+    void createRulers();
+    QScrollBar *createScrollBar(Qt::Orientation orientation);
+    int rulerWidth() const;
+    int rulerHeight() const;
+    // Lays the scroll bars on the view after the page or the view changed size.
+    void FormResize();
+    void layHorizontalBar(QWidget *view, int contentWidth, int contentHeight);
+    void layVerticalBar(QWidget *view, int contentWidth, int contentHeight);
+    // Follows a scroll bar's position with the page and its rulers.
+    void ScrollBarScroll(QScrollBar *bar);
+    void scrollTo(QScrollBar *bar, int position);
+
+    NameTag *createNameTag(TQmControl *control);
+    NameTag *tagOf(const QWidget *control) const;
+
     QList<QPointer<TQmControl>> m_tabList;
+    QList<NameTag *> m_nameTags;
+    int m_lastTagId = 0;
+    QPointer<TDrawPanel> m_horizontalRuler;
+    QPointer<TDrawPanel> m_verticalRuler;
+    QPointer<QScrollBar> m_horizontalBar;
+    QPointer<QScrollBar> m_verticalBar;
     int m_printDir = 0;
     double m_offSetX = 5;
     double m_offSetY = 5;
     bool m_loading = false;
+    bool m_editMode = false;
+    bool m_rulersShown = false;
+    bool m_keepTool = false;
 };
 
 } // namespace qm

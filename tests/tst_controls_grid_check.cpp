@@ -4,6 +4,7 @@
 #include "controls/TQmEdit.h"
 #include "designer/ControlDescription.h"
 #include "designer/PropertyEngine.h"
+#include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -530,17 +530,7 @@ private slots:
         check->setSize(QStringLiteral("16*16"));
         QVERIFY(QFile::remove(m_folder->path(QStringLiteral("Pic/F.png"))));
         QVERIFY(page.show());
-        QString shown;
-        QTimer answer; // dies with this test, so it never fires into another
-        answer.setSingleShot(true);
-        connect(&answer, &QTimer::timeout, [&shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->windowTitle() + u'|' + box->text();
-                box->accept();
-            }
-        });
-        answer.start(0);
-        QTest::mouseClick(check, Qt::LeftButton);
+        const QString shown = AnsweringMessage([&] { QTest::mouseClick(check, Qt::LeftButton); });
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QLatin1String("F.png")), qPrintable(shown));
         QVERIFY(check->Checked());
     }

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/Unt_Main.h"
+#include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -8,28 +9,16 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 using namespace qm;
 
 namespace {
 
 // Starts the program while answering the message box it may show; returns
-// the box's text (empty when none came up).
+// the box's "caption|icon|text" (empty when none came up).
 QString startAnsweringMessage(std::unique_ptr<TfrmMain> &window)
 {
-    QString shown;
-    QTimer answer; // dies with this call, so it never fires into a later test
-    answer.setSingleShot(true);
-    QObject::connect(&answer, &QTimer::timeout, [&shown] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->windowTitle() + QLatin1Char('|') + box->text();
-            QTest::keyClick(box, Qt::Key_Enter);
-        }
-    });
-    answer.start(0);
-    window = StartProgram(*qApp);
-    return shown;
+    return AnsweringMessage([&window] { window = StartProgram(*qApp); });
 }
 
 } // namespace

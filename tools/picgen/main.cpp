@@ -4,8 +4,8 @@
 //
 // Writes Pic/ (caption buttons, title band, logo, command icons with their
 // disabled looks, the designer's toolbox icons, the marker of bound fields,
-// the check mark pictures of every style and box size) and
-// DeskImage/Desk1.jpg. The output is deterministic: no clock, no global random
+// the check mark pictures of every style and box size, the side bar's small
+// images) and DeskImage/Desk1.jpg. The output is deterministic: no clock, no global random
 // source, fixed fonts (WenQuanYi Zen Hei for Chinese, DejaVu Sans for Latin),
 // fixed resolution fields in the files. Run tools/make-pictures.sh after a
 // change and commit what it writes.
@@ -1034,6 +1034,133 @@ void drawToolCheck(QPainter &p)
     p.restore();
 }
 
+// ---- side bar images (16 x 16) ----------------------------------------------
+
+// The small images of the library side bar: the recent prints group, a kind,
+// the fixed kind and a template. Drawn on whole pixels so they stay sharp at
+// their one size.
+
+QImage small(const std::function<void(QPainter &)> &draw)
+{
+    QImage img = newImage(16, 16);
+    QPainter p(&img);
+    begin(p);
+    draw(p);
+    p.end();
+    return img;
+}
+
+// A folder in the palette's light blue: the tab at the back, the front flap
+// a little lighter.
+void drawFolder(QPainter &p)
+{
+    QPainterPath back;
+    back.moveTo(1.5, 3.5);
+    back.lineTo(6.0, 3.5);
+    back.lineTo(7.5, 5.0);
+    back.lineTo(14.5, 5.0);
+    back.lineTo(14.5, 13.5);
+    back.lineTo(1.5, 13.5);
+    back.closeSubpath();
+    p.fillPath(back, vgrad(3, 14, {{0, QColor(0x7F, 0xAE, 0xE2)}, {1, QColor(0x3F, 0x78, 0xBE)}}));
+    p.setPen(QPen(kDeep, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(back);
+    // a sheet peeping out
+    p.fillRect(QRectF(3, 6, 10, 3), Qt::white);
+    QPainterPath front;
+    front.moveTo(1.5, 13.5);
+    front.lineTo(2.5, 7.5);
+    front.lineTo(15.5, 7.5);
+    front.lineTo(14.5, 13.5);
+    front.closeSubpath();
+    p.fillPath(front, vgrad(7, 14, {{0, QColor(0xB6, 0xD3, 0xF3)}, {1, QColor(0x6A, 0x9E, 0xDA)}}));
+    p.setPen(QPen(kDeep, 1));
+    p.drawPath(front);
+    p.setPen(QPen(alpha(Qt::white, 150), 1));
+    p.drawLine(QPointF(3.5, 8.5), QPointF(14.0, 8.5));
+}
+
+void drawSideKind(QPainter &p) { drawFolder(p); }
+
+void drawSideFixedKind(QPainter &p)
+{
+    // the folder with a gold star: the kind that holds the favourites
+    drawFolder(p);
+    QPainterPath star;
+    const QPointF c(11.0, 5.6);
+    for (int i = 0; i < 10; ++i) {
+        const double r = (i % 2 == 0) ? 5.0 : 2.1;
+        const double a = qDegreesToRadians(-90.0 + i * 36.0);
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.fillPath(star, vgrad(0.5, 10, {{0, QColor(0xFF, 0xE0, 0x6A)}, {1, QColor(0xF0, 0x9A, 0x12)}}));
+    p.setPen(QPen(QColor(0xA8, 0x5E, 0x08), 0.9));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(star);
+}
+
+void drawSideTemplate(QPainter &p)
+{
+    // a form: a sheet with a turned-down corner, the red strip of its title,
+    // ruled lines and a row of amount boxes
+    QPainterPath sheet;
+    sheet.moveTo(2.5, 1.5);
+    sheet.lineTo(10.5, 1.5);
+    sheet.lineTo(13.5, 4.5);
+    sheet.lineTo(13.5, 14.5);
+    sheet.lineTo(2.5, 14.5);
+    sheet.closeSubpath();
+    p.fillPath(sheet, vgrad(1, 15, {{0, Qt::white}, {1, QColor(0xE6, 0xEE, 0xF8)}}));
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(sheet);
+    QPainterPath corner;
+    corner.moveTo(10.5, 1.5);
+    corner.lineTo(10.5, 4.5);
+    corner.lineTo(13.5, 4.5);
+    p.fillPath(corner, QColor(0xC9, 0xD6, 0xE6));
+    p.drawPath(corner);
+    p.fillRect(QRect(4, 3, 5, 2), kRed);
+    drawTextBar(p, 4, 11, 7, kRule);
+    drawTextBar(p, 4, 11, 9, kRule);
+    p.setPen(QPen(kBlue, 1));
+    p.drawRect(QRectF(4.5, 11.5, 7, 2));
+    p.drawLine(QPointF(6.5, 11.5), QPointF(6.5, 13.5));
+    p.drawLine(QPointF(8.5, 11.5), QPointF(8.5, 13.5));
+}
+
+void drawSideRecent(QPainter &p)
+{
+    // a small printer with a clock in front: what was printed lately
+    const QRectF sheet(4.5, 1.5, 7, 4);
+    p.fillRect(sheet, Qt::white);
+    p.setPen(QPen(QColor(0x7A, 0x88, 0x99), 1));
+    p.drawRect(sheet);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(1.5, 5.5, 13, 6), 1.5, 1.5);
+    p.fillPath(body, vgrad(5, 12, {{0, QColor(0xEE, 0xF3, 0xF9)}, {1, QColor(0x9A, 0xAD, 0xC5)}}));
+    p.setPen(QPen(QColor(0x4A, 0x5E, 0x78), 1));
+    p.drawPath(body);
+    p.fillRect(QRect(2, 8, 12, 1), kBlue);
+    // the clock
+    const QPointF c(10.5, 11.5);
+    p.setPen(QPen(kDeep, 1));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, 4.0, 4.0);
+    p.setPen(QPen(kInk, 1.1, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c, QPointF(10.5, 8.7));
+    p.drawLine(c, QPointF(12.5, 11.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(c, 0.8, 0.8);
+}
+
 // ---- desk picture ---------------------------------------------------------
 
 QImage desk()
@@ -1167,6 +1294,14 @@ int main(int argc, char **argv)
         savePng(icon(t.draw), QString("Pic/%1.png").arg(t.name));
 
     savePng(targetMark(), "Pic/Target.png");
+
+    // side bar: recent prints, kind, fixed kind, template
+    const struct { const char *name; void (*draw)(QPainter &); } side[] = {
+        {"Side0", drawSideRecent}, {"Side1", drawSideKind},
+        {"Side2", drawSideFixedKind}, {"Side3", drawSideTemplate},
+    };
+    for (const auto &s : side)
+        savePng(small(s.draw), QString("Pic/%1.png").arg(s.name));
 
     // check mark: the control's default pictures (tick, 12 pixel box) ...
     savePng(checkScreen(CheckTick, 12, QColor(0x10, 0x10, 0x10)), "Pic/000.png");

@@ -1,0 +1,179 @@
+#include "app/ModalTree.h"
+
+#include "common/AtomicFile.h"
+#include "common/EncodedText.h"
+#include "common/NewID.h"
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+#include "common/XmlFile.h"
+
+namespace qm {
+
+namespace {
+
+const QString kKind = QStringLiteral("Kind");
+const QString kItem = QStringLiteral("Item");
+const QString kCaption = QStringLiteral("Caption");
+const QString kFile = QStringLiteral("File");
+
+bool isBlankOrControl(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+QList<QDomElement> childrenNamed(const QDomElement &parent, const QString &name)
+{
+    QList<QDomElement> children;
+    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
+        children << child;
+    return children;
+}
+
+QDomElement appendTextChild(QDomElement parent, const QString &name, const QString &text)
+{
+    QDomElement child = parent.ownerDocument().createElement(name);
+    child.appendChild(parent.ownerDocument().createTextNode(text));
+    parent.appendChild(child);
+    return child;
+}
+
+} // namespace
+
+QString TrimName(const QString &name)
+{
+    qsizetype first = 0;
+    qsizetype last = name.size();
+    while (first < last && isBlankOrControl(name[first]))
+        ++first;
+    while (last > first && isBlankOrControl(name[last - 1]))
+        --last;
+    return name.mid(first, last - first);
+}
+
+QString ChildText(const QDomElement &parent, const QString &name)
+{
+    return parent.firstChildElement(name).text();
+}
+
+void SetChildText(QDomElement parent, const QString &name, const QString &text)
+{
+    QDomElement child = parent.firstChildElement(name);
+    if (child.isNull()) {
+        appendTextChild(parent, name, text);
+        return;
+    }
+    while (child.hasChildNodes())
+        child.removeChild(child.firstChild());
+    child.appendChild(parent.ownerDocument().createTextNode(text));
+}
+
+QString ModalTree::FilePath()
+{
+    return ProgramPath(QStringLiteral("ModalTree.xml"));
+}
+
+QString ModalTree::DocumentPath(const QString &file)
+{
+    return ProgramPath(QStringLiteral("Modal/") + file + QStringLiteral(".xml"));
+}
+
+void ModalTree::Load()
+{
+    m_doc = LoadXmlFile(FilePath());
+}
+
+void ModalTree::Save() const
+{
+    SaveXmlFile(m_doc, FilePath());
+}
+
+QList<QDomElement> ModalTree::Kinds() const
+{
+    return childrenNamed(m_doc.documentElement(), kKind);
+}
+
+QList<QDomElement> ModalTree::Items(const QDomElement &kind)
+{
+    return childrenNamed(kind, kItem);
+}
+
+bool ModalTree::IsFixed(const QDomElement &kind)
+{
+    return ChildText(kind, QStringLiteral("IsFixed")) == QLatin1String("1");
+}
+
+QDomElement ModalTree::FixedKind() const
+{
+    const QDomElement first = m_doc.documentElement().firstChildElement(kKind);
+    return IsFixed(first) ? first : QDomElement();
+}
+
+QDomElement ModalTree::FindFixedCopy(const QDomElement &item) const
+{
+    const QString file = File(item);
+    const QString caption = ChildText(item, kCaption);
+    for (const QDomElement &copy : Items(FixedKind()))
+        if (File(copy) == file && ChildText(copy, kCaption) == caption)
+            return copy;
+    return QDomElement();
+}
+
+QString ModalTree::Caption(const QDomElement &element)
+{
+    return DecodeText(ChildText(element, kCaption));
+}
+
+QDomElement ModalTree::AddKind(const QString &name)
+{
+    QDomElement kind = m_doc.createElement(kKind);
+    appendTextChild(kind, kCaption, EncodeText(TrimName(name)));
+    appendTextChild(kind, QStringLiteral("ID"), NewID());
+    m_doc.documentElement().appendChild(kind);
+    return kind;
+}
+
+QDomElement ModalTree::AddItem(QDomElement kind, const QString &name, const QString &file)
+{
+    QDomElement item = kind.ownerDocument().createElement(kItem);
+    appendTextChild(item, kFile, file);
+    appendTextChild(item, kCaption, EncodeText(TrimName(name)));
+    kind.appendChild(item);
+    return item;
+}
+
+QDomElement ModalTree::AddFixedCopy(const QDomElement &kind, const QDomElement &item)
+{
+    QDomElement fixed = FixedKind();
+    if (fixed.isNull())
+        return QDomElement();
+    QDomElement copy = m_doc.createElement(kItem);
+    appendTextChild(copy, QStringLiteral("KindID"), ChildText(kind, QStringLiteral("ID")));
+    appendTextChild(copy, QStringLiteral("KindCaption"), ChildText(kind, kCaption));
+    appendTextChild(copy, kFile, File(item));
+    appendTextChild(copy, kCaption, ChildText(item, kCaption));
+    fixed.appendChild(copy);
+    return copy;
+}
+
+void ModalTree::Rename(QDomElement element, const QString &name)
+{
+    SetChildText(element, kCaption, EncodeText(TrimName(name)));
+}
+
+void ModalTree::Remove(QDomElement element)
+{
+    element.parentNode().removeChild(element);
+}
+
+void CheckImportableTemplate(const QString &path)
+{
+    if (LoadXmlFile(path).documentElement().tagName() != QLatin1String("PRINT"))
+        throw QmError(QStringLiteral("无效的模板文件！"));
+}
+
+void CopyTemplateFile(const QString &from, const QString &to)
+{
+    WriteFileAtomically(to, ReadWholeFile(from));
+}
+
+} // namespace qm

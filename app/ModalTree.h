@@ -1,0 +1,65 @@
+#pragma once
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+namespace qm {
+
+// Names typed by the clerk are stored without blanks and control characters
+// at either end.
+QString TrimName(const QString &name);
+
+// Text of the first child element called `name`; a missing child reads empty.
+QString ChildText(const QDomElement &parent, const QString &name);
+// Sets that child's text, appending the child when it is missing.
+void SetChildText(QDomElement parent, const QString &name, const QString &text);
+
+// The template library index "ModalTree.xml": kinds in display order, each
+// holding template entries; the first kind, marked "IsFixed" 1, holds quick
+// copies of entries of the others. Every operation changes the document in
+// memory only; Save() writes it back whole.
+class ModalTree {
+public:
+    static QString FilePath();
+    // "Modal/" + file + ".xml" in the program folder.
+    static QString DocumentPath(const QString &file);
+
+    // Reads the index; throws QmError and keeps the loaded document when the
+    // file cannot be used.
+    void Load();
+    // Writes the index atomically; throws QmError naming the file.
+    void Save() const;
+
+    QList<QDomElement> Kinds() const;
+    static QList<QDomElement> Items(const QDomElement &kind);
+    static bool IsFixed(const QDomElement &kind);
+    // The first kind when it is marked fixed: copies go nowhere else.
+    QDomElement FixedKind() const;
+    // The copy in the fixed kind with the same "File" and "Caption" texts.
+    QDomElement FindFixedCopy(const QDomElement &item) const;
+
+    // A name as shown: the element's decoded "Caption".
+    static QString Caption(const QDomElement &element);
+    static QString File(const QDomElement &item) { return ChildText(item, QStringLiteral("File")); }
+
+    QDomElement AddKind(const QString &name);
+    static QDomElement AddItem(QDomElement kind, const QString &name, const QString &file);
+    // Appends the copy of `item` of `kind` to the fixed kind; null without one.
+    QDomElement AddFixedCopy(const QDomElement &kind, const QDomElement &item);
+    static void Rename(QDomElement element, const QString &name);
+    static void Remove(QDomElement element);
+
+private:
+    QDomDocument m_doc;
+};
+
+// Throws QmError unless `path` is a well-formed template document (top-level
+// element "PRINT"): the parser's message, or "无效的模板文件！".
+void CheckImportableTemplate(const QString &path);
+
+// Copies a template document byte for byte, replacing the target atomically;
+// throws QmError naming the file.
+void CopyTemplateFile(const QString &from, const QString &to);
+
+} // namespace qm

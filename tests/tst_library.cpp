@@ -1,0 +1,777 @@
+#include "app/ModalTree.h"
+#include "app/Unt_Main.h"
+#include "app/Unt_NewNavBarView.h"
+#include "common/EncodedText.h"
+#include "common/XmlFile.h"
+#include "controls/TQmControl.h"
+#include "designer/ControlDescription.h"
+#include "page/Unt_Page.h"
+#include "targets/TargetStore.h"
+#include "tests/TestProgramFolder.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+using namespace qm;
+
+namespace {
+
+// Answers the modal dialogs that come up, one answer per new dialog, in the
+// order given. The timer dies with the object, so no answer leaks into the
+// next test.
+class ModalAnswers {
+public:
+    using Answer = std::function<void(QWidget *)>;
+    ModalAnswers()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerNext(); });
+        m_timer.start();
+    }
+    void add(Answer answer) { m_answers.push_back(std::move(answer)); }
+    bool allUsed() const { return m_answers.empty(); }
+
+private:
+    void answerNext()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || m_answers.empty())
+            return;
+        m_last = modal;
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        // Queued, so that a dialog the answer brings up is answered by the
+        // timer too: Qt never re-enters a timer whose slot is running.
+        QPointer<QWidget> target(modal);
+        QMetaObject::invokeMethod(
+            qApp, [answer = std::move(answer), target] { if (target) answer(target); }, Qt::QueuedConnection);
+    }
+
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    QPointer<QWidget> m_last;
+};
+
+// Types a name into the name dialog and confirms with Enter.
+ModalAnswers::Answer typeName(const QString &name, QString *caption = nullptr, QString *preset = nullptr)
+{
+    return [=](QWidget *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtValue"));
+        QVERIFY(edit);
+        if (caption)
+            *caption = dialog->windowTitle();
+        if (preset)
+            *preset = edit->text();
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+ModalAnswers::Answer pressKey(Qt::Key key, QString *text = nullptr)
+{
+    return [=](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog); box && text)
+            *text = box->windowTitle() + QLatin1Char('|') + box->text();
+        QTest::keyClick(dialog, key);
+    };
+}
+
+ModalAnswers::Answer chooseFile(const QString &path)
+{
+    return [=](QWidget *dialog) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fileDialog);
+        auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+QByteArray templateDocument(const QString &marker)
+{
+    return ToGbkBytes(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<PRINT><TQMEDIT><Name>Qm1</Name>"
+                          "<MMLeft>10</MMLeft><MMTop>10</MMTop><MMWidth>40</MMWidth><MMHeight>6</MMHeight>"
+                          "<Text>%1</Text></TQMEDIT><PAGE><MMWidth>100</MMWidth><MMHeight>50</MMHeight></PAGE>"
+                          "</PRINT>")
+            .arg(marker));
+}
+
+struct KindSpec {
+    QString caption;
+    QStringList templates; // each template's caption is also its File and its page marker
+};
+
+QDomElement appendText(QDomElement parent, const QString &name, const QString &text)
+{
+    QDomElement child = parent.ownerDocument().createElement(name);
+    child.appendChild(parent.ownerDocument().createTextNode(text));
+    parent.appendChild(child);
+    return child;
+}
+
+// The index with the fixed kind first (holding copies of `fixedCopies`) and
+// the given kinds; every template gets its document.
+void writeLibrary(const TestProgramFolder &folder, const QList<KindSpec> &kinds, const QStringList &fixedCopies = {})
+{
+    QDomDocument doc = NewXmlDocument(QStringLiteral("ModalTree"));
+    QDomElement fixed = doc.createElement(QStringLiteral("Kind"));
+    appendText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
+    appendText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
+    appendText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
+    doc.documentElement().appendChild(fixed);
+    for (const KindSpec &spec : kinds) {
+        QDomElement kind = doc.createElement(QStringLiteral("Kind"));
+        appendText(kind, QStringLiteral("Caption"), EncodeText(spec.caption));
+        appendText(kind, QStringLiteral("ID"), QStringLiteral("{ID-") + spec.caption + QLatin1Char('}'));
+        for (const QString &name : spec.templates) {
+            QDomElement item = doc.createElement(QStringLiteral("Item"));
+            appendText(item, QStringLiteral("File"), name);
+            appendText(item, QStringLiteral("Caption"), EncodeText(name));
+            kind.appendChild(item);
+            folder.write(QStringLiteral("Modal/") + name + QStringLiteral(".xml"), templateDocument(name));
+            if (fixedCopies.contains(name)) {
+                QDomElement copy = doc.createElement(QStringLiteral("Item"));
+                appendText(copy, QStringLiteral("KindID"), QStringLiteral("{ID-") + spec.caption + QLatin1Char('}'));
+                appendText(copy, QStringLiteral("KindCaption"), EncodeText(spec.caption));
+                appendText(copy, QStringLiteral("File"), name);
+                appendText(copy, QStringLiteral("Caption"), EncodeText(name));
+                fixed.appendChild(copy);
+            }
+        }
+        doc.documentElement().appendChild(kind);
+    }
+    SaveXmlFile(doc, folder.path(QStringLiteral("ModalTree.xml")));
+}
+
+// What the index file holds now: per kind its caption and its templates'
+// captions, "*" marking the fixed kind.
+QStringList indexOnDisk(const TestProgramFolder &folder)
+{
+    const QDomDocument doc = LoadXmlFile(folder.path(QStringLiteral("ModalTree.xml")));
+    QStringList kinds;
+    for (QDomElement kind = doc.documentElement().firstChildElement(QStringLiteral("Kind")); !kind.isNull();
+         kind = kind.nextSiblingElement(QStringLiteral("Kind"))) {
+        QStringList items;
+        for (QDomElement item = kind.firstChildElement(QStringLiteral("Item")); !item.isNull();
+             item = item.nextSiblingElement(QStringLiteral("Item")))
+            items << DecodeText(item.firstChildElement(QStringLiteral("Caption")).text());
+        const QString mark = ModalTree::IsFixed(kind) ? QStringLiteral("*") : QString();
+        kinds << mark + DecodeText(kind.firstChildElement(QStringLiteral("Caption")).text()) + QLatin1Char(':')
+                     + items.join(QLatin1Char(','));
+    }
+    return kinds;
+}
+
+QString pageMarker(const TfrmMain &window)
+{
+    const auto *field = window.Page()->findChild<TQmControl *>(QStringLiteral("Qm1"));
+    return field ? field->property("Text").toString() : QString();
+}
+
+TNavBarGroup *groupNamed(const TdxSideBar *bar, const QString &caption)
+{
+    for (TNavBarGroup *group : bar->Groups())
+        if (group->caption == caption)
+            return group;
+    return nullptr;
+}
+
+TNavBarLink *linkNamed(const TdxSideBar *bar, const QString &group, const QString &caption)
+{
+    if (TNavBarGroup *found = groupNamed(bar, group))
+        for (TNavBarLink *link : found->links)
+            if (link->caption == caption)
+                return link;
+    return nullptr;
+}
+
+QStringList captionsOf(const TNavBarGroup *group)
+{
+    QStringList captions;
+    for (const TNavBarLink *link : group->links)
+        captions << link->caption;
+    return captions;
+}
+
+// A point of the side bar where `found` holds, searched row by row.
+QPoint pointWhere(const TdxSideBar *bar, const std::function<bool(const QPoint &)> &found)
+{
+    for (int y = 1; y < bar->height(); y += 2)
+        for (int x : {bar->width() / 2, 40})
+            if (found(QPoint(x, y)))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+QPoint linkPoint(const TdxSideBar *bar, const TNavBarLink *link)
+{
+    return pointWhere(bar, [&](const QPoint &p) { return bar->LinkAt(p) == link; });
+}
+
+QPoint headerPoint(const TdxSideBar *bar, const TNavBarGroup *group)
+{
+    return pointWhere(bar, [&](const QPoint &p) { return bar->GroupHeaderAt(p) == group; });
+}
+
+QPoint emptyPoint(const TdxSideBar *bar)
+{
+    return pointWhere(bar, [&](const QPoint &p) { return !bar->GroupHeaderAt(p) && !bar->GroupAreaAt(p); });
+}
+
+} // namespace
+
+class TestLibrary : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<TfrmMain> m_window;
+
+    void start(const QList<KindSpec> &kinds, const QStringList &fixedCopies = {})
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        LoadDescription();
+        LoadControlResources();
+        LoadStore();
+        writeLibrary(*m_folder, kinds, fixedCopies);
+        m_window = std::make_unique<TfrmMain>();
+        m_window->resize(1000, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    TdxSideBar *bar() const { return m_window->SideBar(); }
+
+    QMenu *openMenuAt(const QPoint &point)
+    {
+        if (point.x() < 0)
+            return nullptr;
+        QTest::mouseClick(bar(), Qt::RightButton, {}, point);
+        auto *menu = m_window->findChild<QMenu *>(QStringLiteral("pmnModalTree"));
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+
+    QAction *item(const QString &name) const { return m_window->findChild<QAction *>(name); }
+
+    // Opens the library menu at `point` and clicks the item `name` there.
+    void choose(const QPoint &point, const QString &name)
+    {
+        QMenu *menu = openMenuAt(point);
+        QVERIFY2(menu, "the library menu did not open");
+        QAction *action = item(name);
+        QVERIFY2(action->isEnabled(), qPrintable(name));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+    void chooseOnLink(const QString &group, const QString &link, const QString &name)
+    {
+        TNavBarLink *found = linkNamed(bar(), group, link);
+        QVERIFY(found);
+        TNavBarGroup *owner = bar()->GroupOf(found);
+        if (!owner->expanded)
+            bar()->SetExpanded(owner, true);
+        choose(linkPoint(bar(), found), name);
+    }
+    void chooseOnKind(const QString &group, const QString &name)
+    {
+        choose(headerPoint(bar(), groupNamed(bar(), group)), name);
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_window.reset();
+        m_folder.reset();
+    }
+
+    void sideBarFollowsTheIndex_data()
+    {
+        QTest::addColumn<QStringList>("fixedCopies");
+        QTest::addColumn<bool>("fixedShown");
+        QTest::newRow("fixed kind without copies") << QStringList() << false;
+        QTest::newRow("fixed kind with a copy") << QStringList{QStringLiteral("汇款单")} << true;
+    }
+    void sideBarFollowsTheIndex()
+    {
+        QFETCH(QStringList, fixedCopies);
+        QFETCH(bool, fixedShown);
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}, {QStringLiteral("空"), {}}},
+              fixedCopies);
+        const QList<TNavBarGroup *> groups = bar()->Groups();
+        QStringList shape;
+        for (const TNavBarGroup *group : groups)
+            shape << QStringLiteral("%1/%2/%3/%4")
+                         .arg(group->caption)
+                         .arg(group->image)
+                         .arg(group->visible)
+                         .arg(captionsOf(group).join(QLatin1Char(',')));
+        QCOMPARE(shape, (QStringList{QStringLiteral("常用模板/2/%1/%2").arg(fixedShown).arg(fixedCopies.join(',')),
+                                     QStringLiteral("银行/1/1/汇款单,进账单"), QStringLiteral("空/1/1/"),
+                                     QStringLiteral("最近打印/0/1/")}));
+        for (const TNavBarGroup *group : groups.mid(0, 3)) {
+            QCOMPARE(ModalTree::Caption(group->kind), group->caption);
+            for (const TNavBarLink *link : group->links) {
+                QCOMPARE(link->image, 3);
+                QCOMPARE(ModalTree::Caption(link->item), link->caption);
+            }
+        }
+    }
+
+    void firstShowingOpensTheFirstTemplate_data()
+    {
+        QTest::addColumn<QStringList>("fixedCopies");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("no copies: first kind with templates") << QStringList() << "银行" << "汇款单";
+        QTest::newRow("fixed kind with a copy comes first") << QStringList{"进账单"} << "常用模板" << "进账单";
+    }
+    void firstShowingOpensTheFirstTemplate()
+    {
+        QFETCH(QStringList, fixedCopies);
+        QFETCH(QString, group);
+        QFETCH(QString, opened);
+        start({{QStringLiteral("空"), {}}, {QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}},
+              fixedCopies);
+        TNavBarGroup *expected = groupNamed(bar(), group);
+        QVERIFY(expected->expanded);
+        QCOMPARE(expected->selected, expected->links.first());
+        QCOMPARE(m_window->CurrentTemplate(), expected->links.first());
+        QCOMPARE(pageMarker(*m_window), opened);
+    }
+
+    void emptyLibraryStartsWithAnEmptyPage()
+    {
+        start({{QStringLiteral("空"), {}}});
+        QVERIFY(!m_window->CurrentTemplate());
+        QVERIFY(m_window->Page()->findChildren<TQmControl *>().isEmpty());
+    }
+
+    void clickingALinkOpensItsTemplate()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}});
+        TNavBarLink *second = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
+        QTest::mouseClick(bar(), Qt::LeftButton, {}, linkPoint(bar(), second));
+        QCOMPARE(m_window->CurrentTemplate(), second);
+        QCOMPARE(pageMarker(*m_window), QStringLiteral("进账单"));
+    }
+
+    void unreadableTemplateIsReported()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}});
+        m_folder->write(QStringLiteral("Modal/进账单.xml"), "<PRINT><TQMEDIT>");
+        TNavBarLink *broken = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
+        QString shown;
+        ModalAnswers answers;
+        answers.add(pressKey(Qt::Key_Return, &shown));
+        QTest::mouseClick(bar(), Qt::LeftButton, {}, linkPoint(bar(), broken));
+        QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("进账单.xml")),
+                 qPrintable(shown));
+        QCOMPARE(m_window->CurrentTemplate(), broken);
+    }
+
+    void menuItemsFollowThePlaceClicked_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QString>("deleteCaption");
+        QTest::newRow("library link") << "link"
+                                      << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btnEditItem",
+                                                     "btnDelItem", "btnToFiexd", "btnEditName", "btnItemSaveAs",
+                                                     "btnInsertItem"}
+                                      << "删除模板";
+        QTest::newRow("library kind") << "kind"
+                                      << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btnEditName",
+                                                     "btnInsertItem"}
+                                      << "删除模板";
+        QTest::newRow("fixed copy") << "fixed link"
+                                    << QStringList{"btnNewKind", "btnDelItem", "btnEditName", "btnItemSaveAs"}
+                                    << "删除常用";
+        QTest::newRow("fixed kind") << "fixed kind" << QStringList{"btnNewKind", "btnEditName"} << "删除常用";
+        QTest::newRow("empty area") << "empty" << QStringList{"btnNewKind"} << "删除常用";
+    }
+    void menuItemsFollowThePlaceClicked()
+    {
+        QFETCH(QString, place);
+        QFETCH(QStringList, enabled);
+        QFETCH(QString, deleteCaption);
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}}, {QStringLiteral("汇款单")});
+        TNavBarGroup *fixed = m_window->FixedKindGroup();
+        bar()->SetExpanded(fixed, true);
+        TNavBarGroup *bank = groupNamed(bar(), QStringLiteral("银行"));
+        bar()->SetExpanded(bank, true);
+        QPoint point;
+        if (place == QLatin1String("link"))
+            point = linkPoint(bar(), bank->links.first());
+        else if (place == QLatin1String("kind"))
+            point = headerPoint(bar(), bank);
+        else if (place == QLatin1String("fixed link"))
+            point = linkPoint(bar(), fixed->links.first());
+        else if (place == QLatin1String("fixed kind"))
+            point = headerPoint(bar(), fixed);
+        else
+            point = emptyPoint(bar());
+        QMenu *menu = openMenuAt(point);
+        QVERIFY(menu);
+        QStringList actual;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                actual << action->objectName();
+        QCOMPARE(actual, enabled);
+        QCOMPARE(item(QStringLiteral("btnDelItem"))->text(), deleteCaption);
+        menu->close();
+    }
+
+    void newKindIsAppendedWithATrimmedName()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}});
+        ModalAnswers answers;
+        QString caption;
+        answers.add(typeName(QStringLiteral("  \t快递单  "), &caption));
+        choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
+        QCOMPARE(caption, QStringLiteral("新增分类"));
+        QCOMPARE(indexOnDisk(*m_folder),
+                 (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:汇款单"), QStringLiteral("快递单:")}));
+        const QDomDocument doc = LoadXmlFile(m_folder->path(QStringLiteral("ModalTree.xml")));
+        const QDomElement added = doc.documentElement().lastChildElement(QStringLiteral("Kind"));
+        QCOMPARE(added.firstChildElement().tagName(), QStringLiteral("Caption"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
+                    .match(ChildText(added, QStringLiteral("ID")))
+                    .hasMatch());
+        QVERIFY(groupNamed(bar(), QStringLiteral("快递单")));
+    }
+
+    void blankNameIsRefusedAndNothingChanges()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}});
+        const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
+        ModalAnswers answers;
+        QString refusal;
+        answers.add(typeName(QStringLiteral("   ")));
+        answers.add(pressKey(Qt::Key_Return, &refusal));
+        answers.add(pressKey(Qt::Key_Escape));
+        choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
+        QVERIFY(answers.allUsed());
+        QCOMPARE(refusal, QStringLiteral("提示|请输入名称！"));
+        QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
+        QCOMPARE(bar()->Groups().size(), 3);
+    }
+
+    void deletingAKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("index");
+        QTest::newRow("empty kind goes without a question")
+            << "空" << QString() << QStringList{"*常用模板:", "银行:汇款单"};
+        QTest::newRow("kind with templates is refused")
+            << "银行" << "提示|该分类下存在模板，不能删除该分类！" << QStringList{"*常用模板:", "银行:汇款单", "空:"};
+    }
+    void deletingAKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, index);
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}, {QStringLiteral("空"), {}}});
+        QString shown;
+        ModalAnswers answers;
+        answers.add(pressKey(Qt::Key_Return, &shown));
+        chooseOnKind(kind, QStringLiteral("btnDelKind"));
+        QCOMPARE(shown, refusal);
+        QCOMPARE(indexOnDisk(*m_folder), index);
+        QCOMPARE(groupNamed(bar(), kind) != nullptr, !refusal.isEmpty());
+    }
+
+    void newTemplateIsWrittenAndEdited()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}, {QStringLiteral("空"), {}}});
+        ModalAnswers answers;
+        QString caption;
+        answers.add(typeName(QStringLiteral(" 支票 "), &caption));
+        chooseOnKind(QStringLiteral("空"), QStringLiteral("btnNewItem"));
+        QCOMPARE(caption, QStringLiteral("新建模板"));
+        QCOMPARE(indexOnDisk(*m_folder),
+                 (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:汇款单"), QStringLiteral("空:支票")}));
+        TNavBarGroup *group = groupNamed(bar(), QStringLiteral("空"));
+        QVERIFY(group->expanded);
+        QCOMPARE(group->selected, group->links.first());
+        QCOMPARE(m_window->CurrentTemplate(), group->links.first());
+        const QString file = ModalTree::File(group->links.first()->item);
+        QVERIFY(QFileInfo::exists(m_folder->path(QStringLiteral("Modal/") + file + QStringLiteral(".xml"))));
+        QVERIFY(m_window->Page()->EditMode());
+        QCOMPARE(m_window->EditingFlag(), 1);
+        QVERIFY(!bar()->isEnabled());
+    }
+
+    void editThenSaveOrCancel_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<double>("left");
+        QTest::newRow("save keeps the edit") << "mniSave" << 33.0;
+        QTest::newRow("cancel drops the edit") << "mniCancel" << 10.0;
+    }
+    void editThenSaveOrCancel()
+    {
+        QFETCH(QString, command);
+        QFETCH(double, left);
+        start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}});
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("进账单"), QStringLiteral("btnEditItem"));
+        TNavBarLink *edited = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
+        QCOMPARE(m_window->CurrentTemplate(), edited);
+        QCOMPARE(pageMarker(*m_window), QStringLiteral("进账单"));
+        QCOMPARE(bar()->GroupOf(edited)->selected, edited);
+        QCOMPARE(m_window->EditingFlag(), 2);
+        QVERIFY(m_window->Page()->EditMode());
+        QVERIFY(!bar()->isEnabled());
+        m_window->Page()->findChild<TQmControl *>(QStringLiteral("Qm1"))->setMMLeft(33);
+        item(command)->trigger();
+        QVERIFY(!m_window->Page()->EditMode());
+        QCOMPARE(m_window->EditingFlag(), 0);
+        QVERIFY(bar()->isEnabled());
+        m_window->OpenLink(edited);
+        // Millimetres land on whole pixels: a reading is within a pixel.
+        QVERIFY(qAbs(m_window->Page()->findChild<TQmControl *>(QStringLiteral("Qm1"))->MMLeft() - left) < 0.3);
+    }
+
+    void deletingTheCurrentTemplate_data()
+    {
+        QTest::addColumn<QStringList>("templates");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("selected"); // empty: no current template, empty page
+        QTest::newRow("first link: the next one opens") << QStringList{"甲", "乙", "丙"} << "甲" << "乙";
+        QTest::newRow("middle link: the one before opens") << QStringList{"甲", "乙", "丙"} << "乙" << "甲";
+        QTest::newRow("last link: the one before opens") << QStringList{"甲", "乙", "丙"} << "丙" << "乙";
+        QTest::newRow("only link: empty page") << QStringList{"甲"} << "甲" << QString();
+    }
+    void deletingTheCurrentTemplate()
+    {
+        QFETCH(QStringList, templates);
+        QFETCH(QString, deleted);
+        QFETCH(QString, selected);
+        start({{QStringLiteral("银行"), templates}});
+        m_window->OpenLink(linkNamed(bar(), QStringLiteral("银行"), deleted));
+        QString question;
+        ModalAnswers answers;
+        answers.add(pressKey(Qt::Key_Return, &question));
+        chooseOnLink(QStringLiteral("银行"), deleted, QStringLiteral("btnDelItem"));
+        QCOMPARE(question, QStringLiteral("提示|您确定删除 %1 吗？").arg(deleted));
+        QVERIFY(!QFileInfo::exists(m_folder->path(QStringLiteral("Modal/") + deleted + QStringLiteral(".xml"))));
+        QStringList rest = templates;
+        rest.removeOne(deleted);
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), "银行:" + rest.join(',')}));
+        TNavBarGroup *group = groupNamed(bar(), QStringLiteral("银行"));
+        QCOMPARE(captionsOf(group), rest);
+        if (selected.isEmpty()) {
+            QVERIFY(!m_window->CurrentTemplate());
+            QVERIFY(m_window->Page()->findChildren<TQmControl *>().isEmpty());
+        } else {
+            QCOMPARE(group->selected, linkNamed(bar(), QStringLiteral("银行"), selected));
+            QCOMPARE(m_window->CurrentTemplate(), group->selected);
+            QCOMPARE(pageMarker(*m_window), selected);
+        }
+    }
+
+    void deletingAnotherTemplateKeepsThePage()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲"), QStringLiteral("乙")}}});
+        TNavBarLink *current = m_window->CurrentTemplate();
+        ModalAnswers answers;
+        answers.add(pressKey(Qt::Key_Return));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
+        QCOMPARE(m_window->CurrentTemplate(), current);
+        QCOMPARE(pageMarker(*m_window), QStringLiteral("甲"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
+    }
+
+    void cancelledDeletionChangesNothing()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
+        const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
+        ModalAnswers answers;
+        answers.add(pressKey(Qt::Key_Escape));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnDelItem"));
+        QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
+        QVERIFY(QFileInfo::exists(m_folder->path(QStringLiteral("Modal/甲.xml"))));
+        QCOMPARE(captionsOf(groupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("甲")});
+    }
+
+    void toFixedTwiceAddsOneCopy()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲"), QStringLiteral("乙")}}});
+        QVERIFY(!m_window->FixedKindGroup()->visible);
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnToFiexd"));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnToFiexd"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:乙"), QStringLiteral("银行:甲,乙")}));
+        const QDomDocument doc = LoadXmlFile(m_folder->path(QStringLiteral("ModalTree.xml")));
+        const QDomElement copy = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("Item"));
+        QStringList children;
+        for (QDomElement child = copy.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            children << child.tagName() + QLatin1Char('=') + child.text();
+        QCOMPARE(children, (QStringList{QStringLiteral("KindID={ID-银行}"),
+                                        QStringLiteral("KindCaption=") + EncodeText(QStringLiteral("银行")),
+                                        QStringLiteral("File=乙"), QStringLiteral("Caption=") + EncodeText("乙")}));
+        QVERIFY(m_window->FixedKindGroup()->visible);
+        QCOMPARE(captionsOf(m_window->FixedKindGroup()), QStringList{QStringLiteral("乙")});
+    }
+
+    void deletingATemplateTakesItsCopyAlong()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲"), QStringLiteral("乙")}}}, {QStringLiteral("乙")});
+        ModalAnswers answers;
+        answers.add(pressKey(Qt::Key_Return));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
+        QVERIFY(m_window->FixedKindGroup()->links.isEmpty());
+        QVERIFY(!m_window->FixedKindGroup()->visible);
+    }
+
+    void removingACopyKeepsTheTemplate()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}}, {QStringLiteral("甲")});
+        ModalAnswers answers;
+        QString question;
+        answers.add(pressKey(Qt::Key_Return, &question));
+        chooseOnLink(QStringLiteral("常用模板"), QStringLiteral("甲"), QStringLiteral("btnDelItem"));
+        QCOMPARE(question, QStringLiteral("提示|您确定删除 甲 吗？"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
+        QVERIFY(QFileInfo::exists(m_folder->path(QStringLiteral("Modal/甲.xml"))));
+        QVERIFY(!m_window->FixedKindGroup()->visible);
+    }
+
+    void renamedTemplateLeavesItsCopyBehind()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}}, {QStringLiteral("甲")});
+        ModalAnswers answers;
+        QString caption;
+        QString preset;
+        answers.add(typeName(QStringLiteral(" 丁 "), &caption, &preset));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnEditName"));
+        QCOMPARE(caption, QStringLiteral("修改"));
+        QCOMPARE(preset, QStringLiteral("甲"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:丁")}));
+        QCOMPARE(captionsOf(groupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("丁")});
+
+        // The copy no longer matches: deleting the template leaves it.
+        answers.add(pressKey(Qt::Key_Return));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("丁"), QStringLiteral("btnDelItem"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:")}));
+        QVERIFY(m_window->FixedKindGroup()->visible);
+    }
+
+    void renamingAKind()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
+        ModalAnswers answers;
+        answers.add(typeName(QStringLiteral("银行单据\n")));
+        chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnEditName"));
+        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行单据:甲")}));
+        QVERIFY(groupNamed(bar(), QStringLiteral("银行单据")));
+    }
+
+    void exportCopiesByteForByte()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
+        const QByteArray original = QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<PRINT>\r\n")
+                                    + QByteArray("\xd6\xd0\x00\x01 odd bytes kept", 22) + "</PRINT>";
+        m_folder->write(QStringLiteral("Modal/甲.xml"), original);
+        const QString target = m_folder->path(QStringLiteral("out/导出.xml"));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ModalAnswers answers;
+        answers.add(chooseFile(target));
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnItemSaveAs"));
+        QVERIFY(answers.allUsed());
+        QCOMPARE(m_folder->read(QStringLiteral("out/导出.xml")), original);
+    }
+
+    void importKeepsTheFileAndAddsALinkAtTheEnd()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
+        const QByteArray original = templateDocument(QStringLiteral("外来")) + "\n<!-- kept -->\r\n";
+        m_folder->write(QStringLiteral("in/外来模板.xml"), original);
+        TNavBarLink *current = m_window->CurrentTemplate();
+        ModalAnswers answers;
+        QString caption;
+        QString preset;
+        answers.add(chooseFile(m_folder->path(QStringLiteral("in/外来模板.xml"))));
+        answers.add(typeName(QStringLiteral(" 外来模板 "), &caption, &preset));
+        chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnInsertItem"));
+        QCOMPARE(caption, QStringLiteral("分类：银行"));
+        QCOMPARE(preset, QStringLiteral("外来模板"));
+        QCOMPARE(indexOnDisk(*m_folder),
+                 (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲,外来模板")}));
+        TNavBarGroup *group = groupNamed(bar(), QStringLiteral("银行"));
+        QCOMPARE(captionsOf(group), (QStringList{QStringLiteral("甲"), QStringLiteral("外来模板")}));
+        QCOMPARE(m_window->CurrentTemplate(), current);
+        QCOMPARE(group->selected, current);
+        const QString file = ModalTree::File(group->links.last()->item);
+        QCOMPARE(m_folder->read(QStringLiteral("Modal/") + file + QStringLiteral(".xml")), original);
+    }
+
+    void importRefusesWhatIsNoTemplate_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("other root element")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<History/>") << "无效的模板文件！";
+        QTest::newRow("not XML") << QByteArray("<PRINT><TQMEDIT></PRINT>") << "别的.xml";
+    }
+    void importRefusesWhatIsNoTemplate()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
+        const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
+        m_folder->write(QStringLiteral("in/别的.xml"), content);
+        ModalAnswers answers;
+        QString shown;
+        answers.add(chooseFile(m_folder->path(QStringLiteral("in/别的.xml"))));
+        answers.add(pressKey(Qt::Key_Return, &shown));
+        chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnInsertItem"));
+        QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(message), qPrintable(shown));
+        QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
+        QCOMPARE(QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size(), 1);
+    }
+
+    void failedIndexSaveNamesTheFile()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
+        // A folder in the index's place cannot be replaced by a file.
+        QFile::remove(m_folder->path(QStringLiteral("ModalTree.xml")));
+        QDir().mkpath(m_folder->path(QStringLiteral("ModalTree.xml/blocked")));
+        ModalAnswers answers;
+        QString shown;
+        answers.add(typeName(QStringLiteral("新")));
+        answers.add(pressKey(Qt::Key_Return, &shown));
+        choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
+        QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("ModalTree.xml")),
+                 qPrintable(shown));
+    }
+
+    void trimmingRemovesBlanksAndControlCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blanks") << "  甲 乙  " << "甲 乙";
+        QTest::newRow("tabs and line breaks") << "\t\r\n甲\t\n" << "甲";
+        QTest::newRow("other control characters") << QString("\x01\x1f甲\x7f") << "甲";
+        QTest::newRow("ideographic space") << "\u3000甲\u3000" << "甲";
+        QTest::newRow("only blanks") << " \t " << "";
+    }
+    void trimmingRemovesBlanksAndControlCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(TrimName(typed), stored);
+    }
+};
+
+QTEST_MAIN(TestLibrary)
+#include "tst_library.moc"
