@@ -72,13 +72,7 @@ QObject *createTarget(TfrmPage &page, const QDomElement &element)
 {
     if (element.tagName() == kPage)
         return &page;
-    auto *control = qobject_cast<TQmControl *>(CreateByClassName(element.tagName(), &page));
-    if (!control)
-        return nullptr;
-    control->setParent(&page);
-    page.AdoptControl(control);
-    control->show();
-    return control;
+    return page.NewControl(element.tagName());
 }
 
 void applyElement(TfrmPage &page, QObject *target, const QDomElement &element, DocumentReadResult &result)

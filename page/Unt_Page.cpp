@@ -1,5 +1,7 @@
 #include "page/Unt_Page.h"
 
+#include "designer/ControlDescription.h"
+
 #include "common/Geometry.h"
 #include "controls/TQmEditComboBox.h"
 #include "page/TDrawPanel.h"
@@ -214,6 +216,17 @@ QList<TQmControl *> TfrmPage::ControlsInDocumentOrder() const
         if (auto *control = qobject_cast<TQmControl *>(child))
             (control->IsWindowed() ? windowed : windowless) << control;
     return windowless + windowed;
+}
+
+TQmControl *TfrmPage::NewControl(const QString &className)
+{
+    auto *control = qobject_cast<TQmControl *>(CreateByClassName(className, this));
+    if (!control)
+        return nullptr;
+    control->setParent(this);
+    AdoptControl(control);
+    control->show();
+    return control;
 }
 
 void TfrmPage::AdoptControl(TQmControl *control)

@@ -61,9 +61,10 @@ public:
     // window of their own first, then the windowed ones, each group from the
     // bottom of the stack to the top.
     QList<TQmControl *> ControlsInDocumentOrder() const;
-    // Takes a control created on the page into the Enter order and keeps
-    // labels and pictures below the windowed controls.
-    void AdoptControl(TQmControl *control);
+    // A new field control of the registered class so named, owned by the
+    // page, shown, in the Enter order (labels and pictures below the windowed
+    // controls); nullptr for a class name nobody registered.
+    TQmControl *NewControl(const QString &className);
 
     // Edit mode shows a name tag on every control; nothing happens when the
     // page already is in the requested mode.
@@ -124,6 +125,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void AdoptControl(TQmControl *control);
     void applyFocusChain();
     void pruneTabList();
 

@@ -3,6 +3,7 @@
 #include "designer/PropertyEngine.h"
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
+#include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -22,16 +23,9 @@ namespace {
 constexpr int kRuler = 19;
 constexpr int kBar = 17;
 
-// A control as the designer places it: created by class name on the page,
-// with its class's initial values.
 TQmControl *place(TfrmPage &page, const QString &className, const QString &name, int left = 0, int top = 0)
 {
-    auto *c = static_cast<TQmControl *>(CreateByClassName(className, &page));
-    c->setParent(&page);
-    page.AdoptControl(c);
-    c->show();
-    ApplyInitialValues(c, &page);
-    c->setName(name);
+    TQmControl *c = PlaceControl(page, className, name);
     c->move(left, top);
     return c;
 }

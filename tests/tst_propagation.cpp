@@ -3,6 +3,7 @@
 #include "designer/ControlDescription.h"
 #include "designer/PropertyEngine.h"
 #include "page/Unt_Page.h"
+#include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -18,17 +19,12 @@ using namespace qm;
 
 namespace {
 
-// A control as the designer places it: created by class name on the page,
-// with its class's initial values (its change event bound to NotifyEvent).
+// A placed control (its change event bound to NotifyEvent) with a few
+// properties set.
 TQmControl *place(TfrmPage &page, const QString &className, const QString &name,
                   const QVariantMap &properties = {})
 {
-    auto *c = static_cast<TQmControl *>(CreateByClassName(className, &page));
-    c->setParent(&page);
-    page.AdoptControl(c);
-    c->show();
-    ApplyInitialValues(c, &page);
-    c->setName(name);
+    TQmControl *c = PlaceControl(page, className, name);
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         WritePropertyText(FindProperty(c, it.key()), it.value().toString(), &page);
     return c;

@@ -5,6 +5,7 @@
 #include "designer/ControlDescription.h"
 #include "designer/PropertyEngine.h"
 #include "page/Unt_Page.h"
+#include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -46,16 +47,9 @@ QStringList elementNames(const QDomElement &parent)
     return result;
 }
 
-// A page as the designer builds it: controls created by class name, placed
-// and named, with the class's initial values.
 TQmControl *place(TfrmPage &page, const QString &className, const QString &name, double left, double top)
 {
-    auto *c = static_cast<TQmControl *>(CreateByClassName(className, &page));
-    c->setParent(&page);
-    page.AdoptControl(c);
-    c->show();
-    ApplyInitialValues(c, &page);
-    c->setName(name);
+    TQmControl *c = PlaceControl(page, className, name);
     c->setMMLeft(left);
     c->setMMTop(top);
     return c;
