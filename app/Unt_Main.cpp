@@ -533,6 +533,10 @@ bool TfrmMain::ApplicationEvents1Message(QObject *watched, QEvent *event)
     if (type == QEvent::Wheel) {
         if (widget->window() != this)
             return false;
+        // A side bar taller than its place scrolls itself; when everything
+        // fits it passes the wheel on to the window.
+        if (widget == m_sideBar || m_sideBar->isAncestorOf(widget))
+            return false;
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (delta != 0)
             m_page->WheelScroll(delta < 0);
@@ -942,6 +946,10 @@ void TfrmMain::btnDelItemClick()
         if (!copy.isNull() && m_fixedGroup) {
             for (TNavBarLink *fixedLink : m_fixedGroup->links)
                 if (fixedLink->item == copy) {
+                    // The page must not go on showing a template that no
+                    // longer exists as if it were still open.
+                    if (fixedLink == m_current)
+                        m_page->ClearPage();
                     removeLink(fixedLink);
                     break;
                 }

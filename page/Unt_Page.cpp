@@ -449,6 +449,17 @@ void TfrmPage::ControlKeyState(bool down)
     m_keepTool = down;
 }
 
+void TfrmPage::PostComboChange(TQmControl *combo)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [combo = QPointer<TQmControl>(combo)] {
+            if (combo)
+                combo->OnChange().Fire(combo);
+        },
+        Qt::QueuedConnection);
+}
+
 QString TfrmPage::NewControlName() const
 {
     QList<int> taken;

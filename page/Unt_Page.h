@@ -95,6 +95,11 @@ public:
     void ControlKeyState(bool down);
     bool KeepTool() const { return m_keepTool; }
 
+    // Runs a combo's change event once the handling of its item choice has
+    // returned (the fill of its binding group comes first). A combo freed in
+    // between is passed over.
+    void PostComboChange(TQmControl *combo);
+
     // "Qm" and the smallest number no control of the page uses.
     QString NewControlName() const;
 

@@ -627,10 +627,14 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("甲"), QStringLiteral("乙")}}}, {QStringLiteral("乙")});
         ModalAnswers answers;
         answers.add(pressKey(Qt::Key_Return));
+        QCOMPARE(m_window->CurrentTemplate()->caption, QStringLiteral("乙")); // the copy was opened first
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
         QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
         QVERIFY(m_window->FixedKindGroup()->links.isEmpty());
         QVERIFY(!m_window->FixedKindGroup()->visible);
+        // The deleted template is neither current nor shown any more.
+        QVERIFY(!m_window->CurrentTemplate());
+        QVERIFY(m_window->Page()->ControlsInDocumentOrder().isEmpty());
     }
 
     void removingACopyKeepsTheTemplate()

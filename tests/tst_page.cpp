@@ -227,6 +227,26 @@ private slots:
         QCOMPARE(m_page->pos(), QPoint(0, 0));
     }
 
+    void comboChangeRunsAfterTheChoiceIsHandled()
+    {
+        struct Receiver : QObject, HandlerReceiver {
+            int runs = 0;
+            QStringList HandlerNames() const override { return {QStringLiteral("NotifyEvent")}; }
+            void RunHandler(const QString &, QObject *, EventArgs &) override { ++runs; }
+        } receiver;
+        TQmControl *combo = place(*m_page, "TQmEditComboBox", "Qm1");
+        combo->setOnChange(EventBinding::Bind(&receiver, QStringLiteral("NotifyEvent")));
+        m_page->PostComboChange(combo);
+        QCOMPARE(receiver.runs, 0);
+        QTRY_COMPARE(receiver.runs, 1);
+
+        // A combo freed before its turn comes is passed over.
+        m_page->PostComboChange(combo);
+        delete combo;
+        QTest::qWait(20);
+        QCOMPARE(receiver.runs, 1);
+    }
+
     void newControlName_data()
     {
         QTest::addColumn<QStringList>("names");
