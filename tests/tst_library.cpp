@@ -130,11 +130,11 @@ void writeLibrary(const TestProgramFolder &folder, const QList<KindSpec> &kinds,
     appendText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
     appendText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
     doc.documentElement().appendChild(fixed);
-    for (const KindSpec &spec : kinds) {
+    for (const KindSpec &wanted : kinds) {
         QDomElement kind = doc.createElement(QStringLiteral("Kind"));
-        appendText(kind, QStringLiteral("Caption"), EncodeText(spec.caption));
-        appendText(kind, QStringLiteral("ID"), QStringLiteral("{ID-") + spec.caption + QLatin1Char('}'));
-        for (const QString &name : spec.templates) {
+        appendText(kind, QStringLiteral("Caption"), EncodeText(wanted.caption));
+        appendText(kind, QStringLiteral("ID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
+        for (const QString &name : wanted.templates) {
             QDomElement item = doc.createElement(QStringLiteral("Item"));
             appendText(item, QStringLiteral("File"), name);
             appendText(item, QStringLiteral("Caption"), EncodeText(name));
@@ -142,8 +142,8 @@ void writeLibrary(const TestProgramFolder &folder, const QList<KindSpec> &kinds,
             folder.write(QStringLiteral("Modal/") + name + QStringLiteral(".xml"), templateDocument(name));
             if (fixedCopies.contains(name)) {
                 QDomElement copy = doc.createElement(QStringLiteral("Item"));
-                appendText(copy, QStringLiteral("KindID"), QStringLiteral("{ID-") + spec.caption + QLatin1Char('}'));
-                appendText(copy, QStringLiteral("KindCaption"), EncodeText(spec.caption));
+                appendText(copy, QStringLiteral("KindID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
+                appendText(copy, QStringLiteral("KindCaption"), EncodeText(wanted.caption));
                 appendText(copy, QStringLiteral("File"), name);
                 appendText(copy, QStringLiteral("Caption"), EncodeText(name));
                 fixed.appendChild(copy);
