@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins
   libgl-dev fonts-wqy-zenhei
   poppler-utils xvfb xauth
+  cups printer-driver-cups-pdf
 )
 
 as_root() {

@@ -10,7 +10,10 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "controls/TQmMemo.h"
+#include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
+#include "page/Unt_PageOffSet.h"
+#include "page/Unt_PrintDlg.h"
 #include "targets/TargetStore.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -184,16 +188,13 @@ void TfrmMain::createTitleBar()
 
     imgSave = createIcon(QStringLiteral("imgSave"), QStringLiteral("保存"), &TfrmMain::imgSaveClick);
     imgCancel = createIcon(QStringLiteral("imgCancel"), QStringLiteral("取消"), &TfrmMain::imgCancelClick);
-    imgPrint = createIcon(QStringLiteral("imgPrint"), QStringLiteral("打印"), nullptr);
-    imgPrintZero = createIcon(QStringLiteral("imgPrintZero"), QStringLiteral("打印基准点"), nullptr);
+    imgPrint = createIcon(QStringLiteral("imgPrint"), QStringLiteral("打印"), &TfrmMain::mniPrintClick);
+    imgPrintZero = createIcon(QStringLiteral("imgPrintZero"), QStringLiteral("打印基准点"), &TfrmMain::mniPrintZeroClick);
     imgHistory = createIcon(QStringLiteral("imgHistory"), QStringLiteral("打印历史"), nullptr);
-    // Printing, calibration and the history come with their own dialogs;
-    // until then their icons show the disabled look.
-    imgPrint->SetPicture(picture(QStringLiteral("Print2.png")));
-    imgPrintZero->SetPicture(picture(QStringLiteral("Zero2.png")));
+    // The history comes with its own dialog; until then its icon shows the
+    // disabled look.
     imgHistory->SetPicture(picture(QStringLiteral("History2.png")));
-    for (TImageBtn *icon : {imgPrint, imgPrintZero, imgHistory})
-        icon->setEnabled(false);
+    imgHistory->setEnabled(false);
 
     createMenu();
     createCaptionButtons();
@@ -258,8 +259,9 @@ void TfrmMain::createMenu()
     mniRefresh = addMenuItem(file, QStringLiteral("mniRefresh"), QStringLiteral("刷新"), &TfrmMain::mniRefreshClick);
 
     QMenu *print = addMenu(QStringLiteral("mnuPrint"), QStringLiteral("打印"));
-    addMenuItem(print, QStringLiteral("mniPrint"), QStringLiteral("打印"), nullptr);
-    addMenuItem(print, QStringLiteral("mniPrintZero"), QStringLiteral("打印基准点"), nullptr);
+    mniPrint = addMenuItem(print, QStringLiteral("mniPrint"), QStringLiteral("打印"), &TfrmMain::mniPrintClick);
+    mniPrintZero = addMenuItem(print, QStringLiteral("mniPrintZero"), QStringLiteral("打印基准点"),
+                               &TfrmMain::mniPrintZeroClick);
     print->addSeparator();
     addMenuItem(print, QStringLiteral("mniHistory"), QStringLiteral("打印历史"), nullptr);
 
@@ -272,7 +274,7 @@ void TfrmMain::createMenu()
                                &TfrmMain::mniShowTreeClick);
     settings->addSeparator();
     addMenuItem(settings, QStringLiteral("mniN4"), QStringLiteral("对象设置"), nullptr);
-    addMenuItem(settings, QStringLiteral("mniOffSet"), QStringLiteral("偏移量设置"), nullptr);
+    addMenuItem(settings, QStringLiteral("mniOffSet"), QStringLiteral("偏移量设置"), &TfrmMain::mniOffSetClick);
 
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("帮助"));
     addMenuItem(help, QStringLiteral("mniN7"), QStringLiteral("关于"), &TfrmMain::mniN7Click);
@@ -563,6 +565,11 @@ bool TfrmMain::ApplicationEvents1Message(QObject *watched, QEvent *event)
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
 {
+    // F5 prints in either mode, as the label in the view area promises.
+    if (event->key() == Qt::Key_F5) {
+        mniPrintClick();
+        return true;
+    }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     QWidget *focused = QApplication::focusWidget();
@@ -655,6 +662,12 @@ void TfrmMain::UpdateCommandStates()
     imgSave->SetPicture(picture(editing ? QStringLiteral("Save.png") : QStringLiteral("Save2.png")));
     imgCancel->SetPicture(picture(editing ? QStringLiteral("Cancel.png") : QStringLiteral("Cancel2.png")));
     mniRefresh->setEnabled(!editing);
+    mniPrint->setEnabled(!editing);
+    mniPrintZero->setEnabled(!editing);
+    imgPrint->setEnabled(!editing);
+    imgPrintZero->setEnabled(!editing);
+    imgPrint->SetPicture(picture(editing ? QStringLiteral("Print2.png") : QStringLiteral("Print.png")));
+    imgPrintZero->SetPicture(picture(editing ? QStringLiteral("Zero2.png") : QStringLiteral("Zero.png")));
     readMenuSwitches();
 }
 
@@ -712,7 +725,7 @@ void TfrmMain::mniRefreshClick()
 void TfrmMain::mniShowDlgClick()
 {
     try {
-        WritePrintSwitch(QStringLiteral("Print"), mniShowDlg->isChecked());
+        qm::WritePrintSwitch(QStringLiteral("Print"), mniShowDlg->isChecked());
     } catch (const QmError &error) {
         showMessage(error.message());
     }
@@ -721,10 +734,67 @@ void TfrmMain::mniShowDlgClick()
 void TfrmMain::mniShowZeroDlgClick()
 {
     try {
-        WritePrintSwitch(QStringLiteral("PrintZero"), mniShowZeroDlg->isChecked());
+        qm::WritePrintSwitch(QStringLiteral("PrintZero"), mniShowZeroDlg->isChecked());
     } catch (const QmError &error) {
         showMessage(error.message());
     }
+}
+
+void TfrmMain::WritePrintSwitch(const QString &key, bool value)
+{
+    qm::WritePrintSwitch(key, value);
+    QAction *item = key.compare(QLatin1String("PrintZero"), Qt::CaseInsensitive) == 0 ? mniShowZeroDlg : mniShowDlg;
+    item->setChecked(value);
+}
+
+bool TfrmMain::askBeforePrinting(const QString &key)
+{
+    if (!ReadPrintSwitch(key))
+        return true;
+    TfrmPrintDlg prompt(
+        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); },
+        QPrinterInfo::availablePrinterNames(), this);
+    return prompt.exec() == QDialog::Accepted;
+}
+
+void TfrmMain::mniPrintClick()
+{
+    try {
+        if (!askBeforePrinting(QStringLiteral("Print")))
+            return;
+        PrintPage(*m_page);
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return;
+    }
+    if (m_current)
+        RecordPrint();
+}
+
+void TfrmMain::RecordPrint()
+{
+    // The print history keeps a snapshot of the printed template and its
+    // print records; the history store has no writer yet, so a print leaves
+    // no record.
+}
+
+void TfrmMain::mniPrintZeroClick()
+{
+    try {
+        if (!askBeforePrinting(QStringLiteral("PrintZero")))
+            return;
+        PrintCalibrationPage();
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return;
+    }
+    mniOffSetClick();
+}
+
+void TfrmMain::mniOffSetClick()
+{
+    TfrmOffSet dialog(m_page, this);
+    dialog.exec();
 }
 
 void TfrmMain::mniShowTreeClick()

@@ -56,6 +56,9 @@ public:
     void FormShow();
     void UpdateCommandStates();
     void PaintBackground(bool lock);
+    // Writes [PrintSet] "Print" or "PrintZero" at once and ticks the matching
+    // menu item. Throws QmError naming the file when it cannot be written.
+    void WritePrintSwitch(const QString &key, bool value);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -99,6 +102,15 @@ private:
     void mniShowDlgClick();
     void mniShowZeroDlgClick();
     void mniShowTreeClick();
+    void mniOffSetClick();
+
+    // Printing: the prompt (when its switch is on), then the page or the
+    // calibration page on the printer.
+    bool askBeforePrinting(const QString &key);
+    void mniPrintClick();
+    void mniPrintZeroClick();
+    // Keeps the printed template in the print history.
+    void RecordPrint();
     void mniN7Click();
     void mniN8Click();
     void mniN9Click();
@@ -150,6 +162,8 @@ private:
     QAction *mniSave = nullptr;
     QAction *mniCancel = nullptr;
     QAction *mniRefresh = nullptr;
+    QAction *mniPrint = nullptr;
+    QAction *mniPrintZero = nullptr;
     QAction *mniShowDlg = nullptr;
     QAction *mniShowZeroDlg = nullptr;
     QAction *mniShowTree = nullptr;

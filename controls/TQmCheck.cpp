@@ -3,6 +3,7 @@
 #include "common/DelimitedText.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
+#include "controls/PrintPlacement.h"
 #include "designer/ControlDescription.h"
 
 #include <QDir>
@@ -82,6 +83,17 @@ void TQmCheck::setSize(const QString &size)
         resize(boxWidth, boxHeight);
     }
     LoadCheckPictures(false);
+}
+
+// The print picture is made for the printer: one picture pixel per device
+// pixel, its top-left corner on the box's top-left corner. The explicit size
+// keeps it so whatever pixel ratio the file gave it.
+void TQmCheck::PrintSelf(PrintCanvas *canvas)
+{
+    if (!m_checked || m_printPicture.isNull())
+        return;
+    const PrintPlacement place(this, *canvas);
+    canvas->painter->drawImage(QRect(place.Origin(0, 0), m_printPicture.size()), m_printPicture);
 }
 
 void TQmCheck::setChecked(bool checked)

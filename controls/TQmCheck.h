@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 
 #include <QImage>
@@ -21,6 +22,9 @@ class TQmCheck : public TQmControl {
 public:
     // Throws QmError when a default picture is missing.
     Q_INVOKABLE explicit TQmCheck(QWidget *parent = nullptr);
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     int CheckStyle() const { return m_checkStyle; }
     void setCheckStyle(int style);

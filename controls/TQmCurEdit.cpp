@@ -1,5 +1,6 @@
 #include "controls/TQmCurEdit.h"
 
+#include "controls/PrintPlacement.h"
 #include "designer/PropertyEngine.h"
 
 #include <QKeyEvent>
@@ -117,6 +118,50 @@ TQmCurEdit::GridCells TQmCurEdit::LayoutCells(int clientWidth, int count)
     cells.width = (clientWidth - count + 1) / count;
     cells.leftOver = clientWidth - (count - 1) - count * cells.width;
     return cells;
+}
+
+namespace {
+
+// A point of the grid, in screen pixels from the control's edge, on the
+// printer: through millimetres, so that the boxes on paper lie where the
+// cells lie on the screen.
+double ScreenToPrinter(const PrintPlacement &place, double screenPixels)
+{
+    const Axis axis = place.AlongX();
+    return MMToPixels(place.Printer(), axis, PixelsToMM(ScreenDpi(axis), screenPixels));
+}
+
+} // namespace
+
+// Each character is centred on its cell and on the middle of the grid's
+// height; the currency symbol goes into the cell left of the amount. A zero
+// amount leaves the boxes empty.
+void TQmCurEdit::PrintSelf(PrintCanvas *canvas)
+{
+    if (m_value == 0)
+        return;
+    const PrintPlacement place(this, *canvas);
+    const QPoint origin = place.Origin(0, 0);
+    const int middle = origin.y() + RoundToPixel(place.Height(MMHeight()) / 2);
+    const GridCells cells = CellLayout();
+    QPainter *painter = canvas->painter;
+    painter->setFont(PrintFont(Font()));
+    const QFontMetrics metrics = painter->fontMetrics();
+    const QList<CellCharacter> placed = PlaceInCells(AmountText());
+    for (const CellCharacter &placedCharacter : placed) {
+        const int halfWidth = RoundToPixel(metrics.horizontalAdvance(placedCharacter.character) / 2.0);
+        const int x = RoundToPixel(ScreenToPrinter(place, cells.PrintCentre(placedCharacter.cell))) + origin.x() - halfWidth;
+        DrawTextAt(painter, QPoint(x, middle - RoundToPixel(metrics.height() / 2.0)), QString(placedCharacter.character));
+    }
+    if (m_currencySymbol.trimmed().isEmpty())
+        return;
+    // The symbol's centre is the middle of the cell's own width, without the
+    // line the characters' centres count in.
+    const int symbolCell = placed.last().cell - 1;
+    const double centre = ScreenToPrinter(place, cells.Left(symbolCell) + cells.width / 2.0);
+    const QPoint at(RoundToPixel(centre - metrics.horizontalAdvance(m_currencySymbol) / 2.0) + origin.x(),
+                    RoundToPixel(middle - metrics.height() / 2.0));
+    DrawTextAt(painter, at, m_currencySymbol);
 }
 
 QString TQmCurEdit::AmountText() const

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 
 #include <QList>
@@ -31,6 +32,9 @@ class TQmCurEdit : public TQmControl {
     Q_PROPERTY(qm::EventBinding OnKeyDown READ OnKeyDown WRITE setOnKeyDown)
 public:
     Q_INVOKABLE explicit TQmCurEdit(QWidget *parent = nullptr);
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     double Value() const { return m_value; }
     // Fires the change event when the amount differs.

@@ -2,6 +2,7 @@
 
 #include "controls/AmountText.h"
 #include "controls/ChineseWording.h"
+#include "controls/PrintPlacement.h"
 #include "designer/PropertyEngine.h"
 
 #include <QFocusEvent>
@@ -124,6 +125,27 @@ void TQmEdit::setMaxLength(int length)
 {
     m_maxLength = length;
     m_edit->setMaxLength(length > 0 ? length : INT_MAX);
+}
+
+// The text starts 1 mm inside the edit on both axes; the alignment then moves
+// it within the edit's width, so a right-aligned text ends 1 mm right of the
+// edit's right edge.
+void TQmEdit::PrintSelf(PrintCanvas *canvas)
+{
+    QPainter *painter = canvas->painter;
+    painter->setFont(PrintFont(Font()));
+    const QString text = Text();
+    if (text.isEmpty())
+        return;
+    const int textWidth = painter->fontMetrics().horizontalAdvance(text);
+    const PrintPlacement place(this, *canvas);
+    QPoint at = place.Origin(1, 1);
+    const int boxWidth = RoundToPixel(place.Width(MMWidth()));
+    if (m_alignment == Vcl::taRightJustify)
+        at.rx() += boxWidth - textWidth;
+    else if (m_alignment == Vcl::taCenter)
+        at.rx() += RoundToPixel(boxWidth / 2.0 - textWidth / 2.0);
+    DrawTextAt(painter, at, text);
 }
 
 void TQmEdit::setMoneyEdit(const QString &name)

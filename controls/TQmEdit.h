@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -33,6 +34,9 @@ class TQmEdit : public TQmControl {
     Q_PROPERTY(qm::EventBinding OnKeyDown READ OnKeyDown WRITE setOnKeyDown)
 public:
     Q_INVOKABLE explicit TQmEdit(QWidget *parent = nullptr);
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     QString Text() const;
     void setText(const QString &text);

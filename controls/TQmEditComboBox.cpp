@@ -5,6 +5,7 @@
 #include "targets/TargetStore.h"
 
 #include "controls/ChineseWording.h"
+#include "controls/PrintPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -219,6 +220,18 @@ QString TQmEditComboBox::Text() const
 void TQmEditComboBox::setText(const QString &text)
 {
     m_combo->setEditText(text);
+}
+
+// A combo left blank prints nothing (a date part the clerk did not choose);
+// otherwise its text starts 1 mm inside the combo on both axes.
+void TQmEditComboBox::PrintSelf(PrintCanvas *canvas)
+{
+    const QString text = Text();
+    if (text.trimmed().isEmpty())
+        return;
+    const PrintPlacement place(this, *canvas);
+    canvas->painter->setFont(PrintFont(Font()));
+    DrawTextAt(canvas->painter, place.Origin(1, 1), text);
 }
 
 void TQmEditComboBox::setColor(int color)

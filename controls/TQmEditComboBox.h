@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -35,6 +36,9 @@ class TQmEditComboBox : public TQmControl {
     Q_PROPERTY(qm::EventBinding OnDropDown READ OnDropDown WRITE setOnDropDown)
 public:
     Q_INVOKABLE explicit TQmEditComboBox(QWidget *parent = nullptr);
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     QString Text() const;
     void setText(const QString &text);

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "common/EncodedText.h"
+#include "controls/PrintPlacement.h"
 
 #include <QPainter>
 
@@ -78,6 +79,23 @@ const QImage &TQmImage::ScreenPicture()
     if (m_screenPicture.size() != size() && !m_bytes.isEmpty())
         m_screenPicture = DecodeJpeg(m_bytes, size());
     return m_screenPicture;
+}
+
+// The whole picture, stretched to the control's box on paper whatever the
+// screen's Stretch says: the box is what the form has room for.
+void TQmImage::PrintSelf(PrintCanvas *canvas)
+{
+    const QImage &picture = Picture();
+    if (picture.isNull())
+        return;
+    const PrintPlacement place(this, *canvas);
+    const QRect box(place.Origin(0, 0),
+                    QSize(RoundToPixel(place.Width(MMWidth())), RoundToPixel(place.Height(MMHeight()))));
+    QPainter *painter = canvas->painter;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(box, picture);
+    painter->restore();
 }
 
 void TQmImage::setIsBack(int isBack)

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 
 #include <QByteArray>
@@ -22,6 +23,9 @@ public:
     Q_INVOKABLE explicit TQmImage(QWidget *parent = nullptr);
 
     bool IsWindowed() const override { return false; }
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     // The picture's bytes in base64 lines; empty without a picture.
     QString StrImage() const;

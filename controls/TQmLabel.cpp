@@ -1,5 +1,7 @@
 #include "controls/TQmLabel.h"
 
+#include "controls/PrintPlacement.h"
+
 #include <QPainter>
 
 namespace qm {
@@ -72,6 +74,15 @@ void TQmLabel::adjustBounds()
     } else {
         resize(metrics.boundingRect(QRect(), textFlags(), text).size());
     }
+}
+
+// The caption starts 1 mm right of the label's edge, as on the screen; the
+// label's alignment and wrapping play no part on paper.
+void TQmLabel::PrintSelf(PrintCanvas *canvas)
+{
+    const PrintPlacement place(this, *canvas);
+    canvas->painter->setFont(PrintFont(Font()));
+    DrawTextAt(canvas->painter, place.Origin(1, 0), m_text);
 }
 
 void TQmLabel::paintEvent(QPaintEvent *)

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -22,6 +23,9 @@ public:
     Q_INVOKABLE explicit TQmLabel(QWidget *parent = nullptr);
 
     bool IsWindowed() const override { return false; }
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     QString Text() const { return m_text; }
     // Also tells the designer to refresh its grab handles: an auto-sized

@@ -1,15 +1,70 @@
 #include "controls/TQmMemo.h"
 
 #include "common/DelimitedText.h"
+#include "controls/PrintPlacement.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <cmath>
+#include <memory>
+
 namespace qm {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+
+// The memo's print rectangle has always been handed over in twips, its
+// edges cut to whole twips: rounded for the left edge of a portrait page,
+// truncated towards zero everywhere else. The text lands where those whole
+// twips lie on the printer.
+double ThroughTwips(int pixels, double dpi, bool nearest)
+{
+    const double twips = pixels * kTwipsPerInch / dpi;
+    return (nearest ? std::nearbyint(twips) : std::trunc(twips)) * dpi / kTwipsPerInch;
+}
+
+// The text starts 1 mm right of the memo's left edge; the other edges are
+// the memo's own, so the text runs 1 mm narrower than the memo.
+QRectF PrintRectangle(const PrintPlacement &place, double mmWidth, double mmHeight)
+{
+    const double dpiX = Dpi(place.Printer(), place.AlongX());
+    const double dpiY = Dpi(place.Printer(), place.AlongY());
+    const int left = RoundToPixel(place.X(1));
+    const int top = RoundToPixel(place.Y(0));
+    const int right = RoundToPixel(place.Width(mmWidth)) + RoundToPixel(place.X(0));
+    const int bottom = RoundToPixel(place.Height(mmHeight)) + RoundToPixel(place.Y(0));
+    return QRectF(QPointF(ThroughTwips(left, dpiX, !place.Rotated()), ThroughTwips(top, dpiY, false)),
+                  QPointF(ThroughTwips(right, dpiX, false), ThroughTwips(bottom, dpiY, false)));
+}
+
+// How far down the whole lines reach that fit into `height`: a line the
+// rectangle's bottom would cut is not printed at all.
+double FittingHeight(QTextDocument &document, double height)
+{
+    document.size(); // lays the whole document out
+    double fitting = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const double bottom = layout->position().y() + layout->lineAt(i).rect().bottom();
+            if (bottom > height)
+                return fitting;
+            fitting = bottom;
+        }
+    }
+    return fitting;
+}
+
+} // namespace
 
 // The Qt editor inside the control: plain text in a sunken edge, Enter left
 // to the page, the marker of bound controls on top of the text.
@@ -111,6 +166,30 @@ QString TQmMemo::DelimitedText() const
 void TQmMemo::setDelimitedText(const QString &text)
 {
     setLines(SplitDelimited(text, u','));
+}
+
+// A copy of the memo's text with its paragraph alignment and wrapping, laid
+// out again for the printer (its fonts measured at the printer's
+// resolution) into the print rectangle.
+void TQmMemo::PrintSelf(PrintCanvas *canvas)
+{
+    const PrintPlacement place(this, *canvas);
+    const QRectF box = PrintRectangle(place, MMWidth(), MMHeight());
+    const std::unique_ptr<QTextDocument> document(m_edit->document()->clone());
+    document->setDefaultFont(PrintFont(Font()));
+    document->documentLayout()->setPaintDevice(place.Printer());
+    document->setDocumentMargin(0);
+    document->setTextWidth(box.width());
+
+    QPainter *painter = canvas->painter;
+    painter->save();
+    painter->translate(box.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, 0, box.width(), FittingHeight(*document, box.height()));
+    context.palette.setColor(QPalette::Text, painter->pen().color());
+    painter->setClipRect(context.clip);
+    document->documentLayout()->draw(painter, context);
+    painter->restore();
 }
 
 void TQmMemo::setMyAlignment(Vcl::TAlignment alignment)

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -28,6 +29,9 @@ class TQmMemo : public TQmControl {
     Q_PROPERTY(qm::EventBinding OnKeyDown READ OnKeyDown WRITE setOnKeyDown)
 public:
     Q_INVOKABLE explicit TQmMemo(QWidget *parent = nullptr);
+
+    // Draws the value on the printer at its place on the paper form.
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
 
     // The whole text, lines separated by "\n" ("\r\n" is accepted on writing).
     QString Text() const;

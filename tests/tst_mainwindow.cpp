@@ -293,11 +293,12 @@ private slots:
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QString>("savePicture");
-        QTest::newRow("fill mode") << false << QStringList{"mniRefresh", "mniShowDlg", "mniShowZeroDlg",
-                                                           "mniShowTree", "mniN7", "mniN8", "mniN9"}
+        QTest::newRow("fill mode") << false << QStringList{"mniRefresh", "mniPrint", "mniPrintZero", "mniShowDlg",
+                                                           "mniShowZeroDlg", "mniShowTree", "mniOffSet", "mniN7",
+                                                           "mniN8", "mniN9"}
                                    << "Save2.png";
         QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",
-                                                          "mniShowTree", "mniN7", "mniN8", "mniN9"}
+                                                          "mniShowTree", "mniOffSet", "mniN7", "mniN8", "mniN9"}
                                    << "Save.png";
     }
     void commandStatesFollowTheMode()
@@ -320,9 +321,13 @@ private slots:
         QCOMPARE(save->Picture().toImage(), shipped(*m_folder, savePicture));
         QCOMPARE(child<TImageBtn>("imgCancel")->Picture().toImage(),
                  shipped(*m_folder, editing ? "Cancel.png" : "Cancel2.png"));
-        for (const char *later : {"imgPrint", "imgPrintZero", "imgHistory"})
-            QVERIFY(!child(later)->isEnabled());
-        QCOMPARE(child<TImageBtn>("imgPrint")->Picture().toImage(), shipped(*m_folder, "Print2.png"));
+        QCOMPARE(child("imgPrint")->isEnabled(), !editing);
+        QCOMPARE(child("imgPrintZero")->isEnabled(), !editing);
+        QCOMPARE(child<TImageBtn>("imgPrint")->Picture().toImage(),
+                 shipped(*m_folder, editing ? "Print2.png" : "Print.png"));
+        QCOMPARE(child<TImageBtn>("imgPrintZero")->Picture().toImage(),
+                 shipped(*m_folder, editing ? "Zero2.png" : "Zero.png"));
+        QVERIFY(!child("imgHistory")->isEnabled());
     }
 
     void printSwitchesAreWrittenAtOnce_data()

@@ -1,0 +1,73 @@
+#include "controls/PrintPlacement.h"
+
+#include "common/Settings.h"
+#include "controls/PrintCanvas.h"
+#include "controls/TFont.h"
+#include "controls/TQmControl.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+
+namespace qm {
+
+PrintPlacement::PrintPlacement(const TQmControl *control, const PrintCanvas &canvas)
+    : m_control(control)
+    , m_printer(canvas.printer)
+{
+    // The page is reached by property name: controls do not depend on it.
+    if (const QWidget *page = control->parentWidget()) {
+        m_offSetX = page->property("OffSetX").toDouble();
+        m_offSetY = page->property("OffSetY").toDouble();
+        m_rotated = page->property("PrintDir").toInt() != 0;
+    }
+}
+
+double PrintPlacement::X(double insetMM) const
+{
+    if (m_rotated)
+        return MMToPixels(m_printer, Axis::Vertical, m_control->MMLeft() + insetMM - m_offSetY + ReadAbeam(true));
+    return MMToPixels(m_printer, Axis::Horizontal, m_control->MMLeft() + insetMM - m_offSetX);
+}
+
+double PrintPlacement::Y(double insetMM) const
+{
+    if (m_rotated)
+        return MMToPixels(m_printer, Axis::Horizontal, m_control->MMTop() + m_offSetX + insetMM + ReadAbeam(false));
+    return MMToPixels(m_printer, Axis::Vertical, m_control->MMTop() + insetMM - m_offSetY);
+}
+
+double PrintPlacement::Width(double mm) const
+{
+    return MMToPixels(m_printer, AlongX(), mm);
+}
+
+double PrintPlacement::Height(double mm) const
+{
+    return MMToPixels(m_printer, AlongY(), mm);
+}
+
+QPoint PrintPlacement::Origin(double insetXMM, double insetYMM) const
+{
+    return QPoint(RoundToPixel(X(insetXMM)), RoundToPixel(Y(insetYMM)));
+}
+
+QFont PrintFont(const TFont *font)
+{
+    QFont printed(font->Name());
+    printed.setPointSize(font->Size());
+    const TFont::TFontStyles style = font->Style();
+    printed.setBold(style.testFlag(TFont::fsBold));
+    printed.setItalic(style.testFlag(TFont::fsItalic));
+    printed.setUnderline(style.testFlag(TFont::fsUnderline));
+    printed.setStrikeOut(style.testFlag(TFont::fsStrikeOut));
+    return printed;
+}
+
+void DrawTextAt(QPainter *painter, const QPoint &topLeft, const QString &text)
+{
+    // Qt draws from the baseline; the line box's top lies one ascent above.
+    painter->drawText(QPoint(topLeft.x(), topLeft.y() + painter->fontMetrics().ascent()), text);
+}
+
+} // namespace qm

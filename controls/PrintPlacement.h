@@ -1,0 +1,64 @@
+#pragma once
+#include "common/Geometry.h"
+
+#include <QPoint>
+
+class QFont;
+class QPaintDevice;
+class QPainter;
+class QString;
+
+namespace qm {
+
+class TFont;
+class TQmControl;
+struct PrintCanvas;
+
+// Where a control's value lands on the printer, in device pixels. The page
+// (the control's parent) holds the calibrated offsets and the print
+// direction. A portrait page places the control's left edge at MMLeft −
+// OffSetX along the device's x axis and its top at MMTop − OffSetY. A rotated
+// page is printed in landscape, so the offsets swap roles: x is MMLeft −
+// OffSetY + AbeamX, converted with the vertical resolution, and y is MMTop +
+// OffSetX + AbeamY, converted with the horizontal one. The landscape fine
+// adjustment is read from the settings file for every coordinate, so a value
+// the clerk has just changed applies to the very next control.
+class PrintPlacement {
+public:
+    PrintPlacement(const TQmControl *control, const PrintCanvas &canvas);
+
+    bool Rotated() const { return m_rotated; }
+    // The resolution a length along the paper's x (or y) is converted with.
+    Axis AlongX() const { return m_rotated ? Axis::Vertical : Axis::Horizontal; }
+    Axis AlongY() const { return m_rotated ? Axis::Horizontal : Axis::Vertical; }
+
+    // The control's left edge (top edge) moved by `insetMM` into the control,
+    // unrounded.
+    double X(double insetMM = 0) const;
+    double Y(double insetMM = 0) const;
+    // A length along the paper's x (y), unrounded.
+    double Width(double mm) const;
+    double Height(double mm) const;
+    // The whole device pixel where a control with these insets starts.
+    QPoint Origin(double insetXMM, double insetYMM) const;
+
+    // The printer: its resolution per axis places the values.
+    QPaintDevice *Printer() const { return m_printer; }
+
+private:
+    const TQmControl *m_control;
+    QPaintDevice *m_printer;
+    double m_offSetX = 0;
+    double m_offSetY = 0;
+    bool m_rotated = false;
+};
+
+// The control's font as the printer takes it: name, size in points and style.
+// The colour stays the pen's: values print in the printer's black.
+QFont PrintFont(const TFont *font);
+
+// Draws one line of text with `topLeft` as the top-left corner of its line
+// box, in the painter's current font.
+void DrawTextAt(QPainter *painter, const QPoint &topLeft, const QString &text);
+
+} // namespace qm

@@ -1,0 +1,199 @@
+#include "page/PrintPipeline.h"
+
+#include "common/QmError.h"
+#include "common/Settings.h"
+#include "controls/PrintCanvas.h"
+#include "controls/TQmImage.h"
+#include "page/Unt_Page.h"
+
+#include <QFontMetrics>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+QString s_currentPrinter;
+
+QString installedNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    for (const QString &installed : QPrinterInfo::availablePrinterNames())
+        if (installed.compare(name, Qt::CaseInsensitive) == 0)
+            return installed;
+    return QString();
+}
+
+// The system's default printer; a spooler without a default still prints on
+// the first printer it lists.
+QString systemPrinter()
+{
+    const QString fallback = QPrinterInfo::defaultPrinterName();
+    if (!fallback.isEmpty())
+        return fallback;
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    return installed.isEmpty() ? QString() : installed.first();
+}
+
+// A printer object on the current printer, at the printer's own resolution.
+void openCurrentPrinter(QPrinter &printer)
+{
+    const QString name = CurrentPrinterName();
+    if (name.isEmpty())
+        throw QmError(kNoPrinterMessage);
+    printer.setPrinterName(name);
+}
+
+void beginJob(QPainter &painter, QPrinter &printer)
+{
+    if (!painter.begin(&printer))
+        throw QmError(QStringLiteral("打印机“%1”无法开始打印。").arg(printer.printerName()));
+}
+
+// Name tags and grab handles are no field controls, so the document order
+// never holds them; of the field controls only pictures that are not meant
+// for paper (the scanned form behind the fields) stay off it.
+bool staysOffPaper(const TQmControl &control)
+{
+    const auto *picture = qobject_cast<const TQmImage *>(&control);
+    return picture && picture->IsPrint() == 0;
+}
+
+// Each class prints itself through its published "PrintSelf"; a class
+// without one contributes nothing to the printout.
+void printControl(TQmControl &control, PrintCanvas &canvas)
+{
+    const QMetaObject *meta = control.metaObject();
+    const QMetaType canvasType = QMetaType::fromType<PrintCanvas *>();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() == "PrintSelf" && method.parameterCount() == 1 && method.parameterMetaType(0) == canvasType) {
+            method.invoke(&control, Qt::DirectConnection, Q_ARG(qm::PrintCanvas *, &canvas));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QString CurrentPrinterName()
+{
+    const QString current = installedNamed(s_currentPrinter);
+    return current.isEmpty() ? systemPrinter() : current;
+}
+
+void SetCurrentPrinter(const QString &name)
+{
+    s_currentPrinter = name;
+}
+
+void SelectDefaultPrinter()
+{
+    QString name = installedNamed(ReadDefaultPrint());
+    if (name.isEmpty())
+        name = systemPrinter();
+    if (name.isEmpty())
+        throw QmError(kNoPrinterMessage);
+    SetCurrentPrinter(name);
+}
+
+int TenthsOfMillimetre(double mm)
+{
+    // The default floating-point rounding mode rounds halves to even.
+    return static_cast<int>(std::nearbyint(mm * 10));
+}
+
+QPageSize PaperForm(const TfrmPage &page)
+{
+    int width = TenthsOfMillimetre(page.MMWidth());
+    int height = TenthsOfMillimetre(page.MMHeight());
+    if (page.PrintDir() != 0)
+        std::swap(width, height);
+    return QPageSize(QSizeF(width / 10.0, height / 10.0), QPageSize::Millimeter, kPaperFormName,
+                     QPageSize::ExactMatch);
+}
+
+void PrintPage(TfrmPage &page)
+{
+    SelectDefaultPrinter();
+    QPrinter printer(QPrinter::HighResolution);
+    openCurrentPrinter(printer);
+    PrintPage(page, printer);
+}
+
+void PrintPage(TfrmPage &page, QPrinter &printer)
+{
+    const QPageLayout::Orientation remembered = printer.pageLayout().orientation();
+    const auto restoreOrientation = qScopeGuard([&] { printer.setPageOrientation(remembered); });
+    printer.setPageSize(PaperForm(page));
+    printer.setPageOrientation(page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Positions count from the paper's corner; the calibrated offsets take
+    // care of where the printer really starts.
+    printer.setFullPage(true);
+    printer.setDocName(QString());
+
+    QPainter painter;
+    beginJob(painter, printer);
+    const auto endJob = qScopeGuard([&] { painter.end(); });
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setBrush(Qt::NoBrush);
+    PrintCanvas canvas{&printer, &painter};
+    for (TQmControl *control : page.ControlsInDocumentOrder()) {
+        if (staysOffPaper(*control))
+            continue;
+        printControl(*control, canvas);
+        SaveBoundValue(*control);
+    }
+}
+
+void PrintCalibrationPage()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    openCurrentPrinter(printer);
+    PrintCalibrationPage(printer);
+}
+
+void PrintCalibrationPage(QPrinter &printer)
+{
+    // The same origin as the page's printout, so that what the clerk measures
+    // is what the values are corrected by.
+    printer.setFullPage(true);
+    QPainter painter;
+    beginJob(painter, printer);
+    const auto endJob = qScopeGuard([&] { painter.end(); });
+
+    const int w = qRound(20 * printer.logicalDpiX() * 10 / 254.0);
+    const int h = qRound(20 * printer.logicalDpiY() * 10 / 254.0);
+    painter.setBrush(Qt::white);
+    // A rectangle's outline covers its right and bottom pixel: w pixels wide.
+    painter.drawRect(0, 0, w - 1, h - 1);
+
+    const QFontMetrics metrics(painter.font(), &printer);
+    const int th = metrics.height();
+    const QStringList lines{
+        QStringLiteral("1、□为2cm*2cm方框"),
+        QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
+        QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
+        QStringLiteral("4、单位为毫米"),
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const int top = h + i * th + 2 * (i + 1);
+        painter.drawText(QPoint(0, top + metrics.ascent()), lines.at(i));
+    }
+}
+
+void SaveBoundValue(TQmControl &)
+{
+    // Printing saves each bound control's value into the data object store.
+    // The store cannot take values from controls yet; this is where the
+    // binding's automatic saving runs once it can.
+}
+
+} // namespace qm

@@ -1,0 +1,167 @@
+#include "common/Settings.h"
+#include "designer/ControlDescription.h"
+#include "page/TDrawPanel.h"
+#include "page/Unt_Page.h"
+#include "page/Unt_PageOffSet.h"
+#include "tests/TestProgramFolder.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace qm;
+
+namespace {
+
+constexpr int kRuler = 19;
+
+// Runs `answer` once the dialog is up and shown; the timer dies with the
+// call, so it never answers into a later test.
+int execAnswering(TfrmOffSet &dialog, const std::function<void(TfrmOffSet &)> &answer)
+{
+    QTimer::singleShot(0, &dialog, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        answer(dialog);
+    });
+    return dialog.exec();
+}
+
+QDoubleSpinBox *field(const QWidget &dialog, const char *name)
+{
+    return dialog.findChild<QDoubleSpinBox *>(name);
+}
+
+void typeInto(QDoubleSpinBox *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// The column of the horizontal ruler's red offset line.
+int redLine(const TfrmPage &page)
+{
+    const QImage ruler = page.HorizontalRuler()->grab().toImage();
+    for (int x = 0; x < ruler.width(); ++x)
+        if (ruler.pixel(x, kRuler / 2) == qRgb(255, 0, 0))
+            return x;
+    return -1;
+}
+
+} // namespace
+
+class TestOffsetDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<QWidget> m_view;
+    TfrmPage *m_page = nullptr;
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        LoadDescription();
+        m_view = std::make_unique<QWidget>();
+        m_view->resize(1000, 800);
+        m_page = new TfrmPage(m_view.get());
+        m_page->setMMWidth(150);
+        m_page->setMMHeight(100);
+        m_page->ShowRulers(true);
+        m_page->show();
+        m_view->show();
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        UnloadDescription();
+        m_folder.reset();
+    }
+
+    void fieldsShowTheFileInGroupedTwoDecimals()
+    {
+        m_folder->write("Cfg.ini", "[PrintSet]\nOffSetX=1234.5\nAbeamY=-0.5\n");
+        TfrmOffSet dialog(m_page);
+        QCOMPARE(field(dialog, "edtOffSetX")->text(), QStringLiteral("1,234.50"));
+        QCOMPARE(field(dialog, "edtOffSetY")->text(), QStringLiteral("5.00"));
+        QCOMPARE(field(dialog, "edtAbeamX")->text(), QStringLiteral("0.00"));
+        QCOMPARE(field(dialog, "edtAbeamY")->text(), QStringLiteral("-0.50"));
+    }
+
+    void confirmedOffsetsGoToThePageAndTheFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("4.5") << "4.5" << 4.5 << "OffSetX=4.5";
+        QTest::newRow("negative") << "-2.25" << -2.25 << "OffSetX=-2.25";
+        QTest::newRow("thousands") << "1234.5" << 1234.5 << "OffSetX=1234.5";
+    }
+    void confirmedOffsetsGoToThePageAndTheFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, line);
+        TfrmOffSet dialog(m_page);
+        const int result = execAnswering(dialog, [&](TfrmOffSet &shown) {
+            QCOMPARE(QApplication::focusWidget(), field(shown, "edtOffSetX"));
+            typeInto(field(shown, "edtOffSetX"), typed);
+            typeInto(field(shown, "edtAbeamY"), QStringLiteral("0.75"));
+            QTest::mouseClick(shown.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(m_page->OffSetX(), value);
+        QCOMPARE(m_page->OffSetY(), 5.0);
+        const QString file = QString::fromLatin1(m_folder->read("Cfg.ini"));
+        QVERIFY2(file.contains("[PrintSet]") && file.contains(line + "\n") && file.contains("OffSetY=5\n") &&
+                     file.contains("AbeamX=0\n") && file.contains("AbeamY=0.75\n"),
+                 qPrintable(file));
+        if (value > 0 && value < 100)
+            QCOMPARE(redLine(*m_page), qRound(value * 96 / 25.4) + kRuler);
+    }
+
+    void cancelWritesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelWritesNothing()
+    {
+        QFETCH(bool, escape);
+        TfrmOffSet dialog(m_page);
+        const int result = execAnswering(dialog, [&](TfrmOffSet &shown) {
+            typeInto(field(shown, "edtOffSetX"), QStringLiteral("4.5"));
+            if (escape)
+                QTest::keyClick(field(shown, "edtOffSetX"), Qt::Key_Escape);
+            else
+                QTest::mouseClick(shown.findChild<QPushButton *>("btnCancel"), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(m_folder->read("Cfg.ini").isEmpty());
+        QCOMPARE(m_page->OffSetX(), 5.0);
+    }
+
+    void enterWalksTheFieldsToTheButton()
+    {
+        TfrmOffSet dialog(m_page);
+        QStringList visited;
+        const int result = execAnswering(dialog, [&](TfrmOffSet &) {
+            for (int i = 0; i < 4; ++i) {
+                visited << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(visited, (QStringList{"edtOffSetX", "edtOffSetY", "edtAbeamX", "edtAbeamY", "btnOK"}));
+        QCOMPARE(result, int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TestOffsetDialog)
+#include "tst_offsetdialog.moc"

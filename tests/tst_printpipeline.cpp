@@ -1,0 +1,483 @@
+#include "app/Unt_Main.h"
+#include "common/QmError.h"
+#include "common/Settings.h"
+#include "controls/PrintCanvas.h"
+#include "controls/TQmControl.h"
+#include "controls/TQmImage.h"
+#include "designer/ControlDescription.h"
+#include "page/PrintPipeline.h"
+#include "page/Unt_Page.h"
+#include "page/Unt_PrintDlg.h"
+#include "targets/TargetStore.h"
+#include "tests/TestDialogs.h"
+#include "tests/TestPage.h"
+#include "tests/TestProgramFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace qm;
+
+namespace {
+
+constexpr double kPointMM = 25.4 / 72;
+
+// A control whose printing fails, as a control with a broken value would.
+class FailingControl : public TQmControl {
+    Q_OBJECT
+public:
+    using TQmControl::TQmControl;
+    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *) { throw QmError(QStringLiteral("无法打印")); }
+};
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// pdfinfo's page size, in millimetres.
+QSizeF pdfPageSize(const QString &pdf)
+{
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    const QRegularExpressionMatch match = size.match(run(QStringLiteral("pdfinfo"), {pdf}));
+    if (!match.hasMatch())
+        qFatal("no page size in %s", qPrintable(pdf));
+    return QSizeF(match.captured(1).toDouble() * kPointMM, match.captured(2).toDouble() * kPointMM);
+}
+
+QString pdfText(const QString &pdf)
+{
+    return run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+}
+
+// The page's top-left part as pdftoppm renders it.
+QImage rendered(const QString &pdf, int dpi, const QSize &part = QSize(3000, 1500))
+{
+    const QString stem = pdf + QStringLiteral(".page");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                     QStringLiteral("-W"), QString::number(part.width()), QStringLiteral("-H"),
+                                     QString::number(part.height()), QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+bool hasInk(const QImage &image, const QRect &wanted)
+{
+    const QRect area = wanted.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+QString blackJpegBase64()
+{
+    QImage black(60, 40, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    black.save(&buffer, "JPEG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// Answers the first modal window of class T that comes up; the timer dies
+// with the object, so it never answers into a later test.
+template <typename T>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(T *)> answer)
+        : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *shown = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!shown || m_done)
+                return;
+            m_done = true;
+            m_answer(shown);
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<void(T *)> m_answer;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+enum class PromptAction { None, Escape, Ok, NotShowThenCancel };
+
+} // namespace
+
+Q_DECLARE_METATYPE(PromptAction)
+
+class TestPrintPipeline : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<QWidget> m_view;
+    TfrmPage *m_page = nullptr;
+    QTemporaryDir m_output;
+
+    QString pdfPath(const QString &name) const { return m_output.filePath(name + QStringLiteral(".pdf")); }
+
+    // A PDF printer at 600 dots per inch whose layout keeps margins, as a
+    // real printer's does.
+    void preparePdfPrinter(QPrinter &printer, const QString &pdf)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(600);
+        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    }
+
+    TQmControl *placeEdit(const QString &name, const QString &text, double left, double top)
+    {
+        TQmControl *edit = PlaceControl(*m_page, QStringLiteral("TQmEdit"), name);
+        edit->setProperty("Text", text);
+        edit->setMMLeft(left);
+        edit->setMMTop(top);
+        return edit;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // No spooler answers: this machine has no printer at all.
+        qputenv("CUPS_SERVER", QByteArray("/nonexistent/qm418/cups.sock"));
+        QVERIFY(m_output.isValid());
+    }
+    void init()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        LoadDescription();
+        LoadControlResources();
+        m_view = std::make_unique<QWidget>();
+        m_view->resize(1000, 800);
+        m_page = new TfrmPage(m_view.get());
+        m_page->show();
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        UnloadDescription();
+        m_folder.reset();
+    }
+
+    void paperFormIsTheTemplateSizeInTenths_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QSizeF>("form");
+        QTest::newRow("portrait 210.08 x 99.75") << 210.08 << 99.75 << 0 << QSizeF(210.1, 99.8);
+        QTest::newRow("landscape: width and height swap") << 210.08 << 99.75 << 1 << QSizeF(99.8, 210.1);
+        QTest::newRow("a half goes to the even tenth") << 86.25 << 95.25 << 0 << QSizeF(86.2, 95.2);
+    }
+    void paperFormIsTheTemplateSizeInTenths()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, direction);
+        QFETCH(QSizeF, form);
+        m_page->setMMWidth(width);
+        m_page->setMMHeight(height);
+        m_page->setPrintDir(direction);
+        QCOMPARE(m_page->MMWidth(), width);
+        const QPageSize size = PaperForm(*m_page);
+        QCOMPARE(size.name(), QStringLiteral("Qm418Print"));
+        QCOMPARE(size.size(QPageSize::Millimeter), form);
+    }
+
+    void printedPageHasTheTemplateSizeAndValues_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QPageLayout::Orientation>("before");
+        QTest::newRow("portrait on a landscape printer") << 0 << QPageLayout::Landscape;
+        QTest::newRow("landscape on a portrait printer") << 1 << QPageLayout::Portrait;
+    }
+    void printedPageHasTheTemplateSizeAndValues()
+    {
+        QFETCH(int, direction);
+        QFETCH(QPageLayout::Orientation, before);
+        m_page->setMMWidth(210.08);
+        m_page->setMMHeight(99.75);
+        m_page->setPrintDir(direction);
+        placeEdit(QStringLiteral("Qm1"), QStringLiteral("ABC123"), 20, 30);
+        placeEdit(QStringLiteral("Qm2"), QStringLiteral("收款人甲"), 60, 50);
+
+        const QString pdf = pdfPath(QStringLiteral("page%1").arg(direction));
+        QPrinter printer(QPrinter::HighResolution);
+        preparePdfPrinter(printer, pdf);
+        printer.setPageOrientation(before);
+        PrintPage(*m_page, printer);
+
+        // The drawing runs along the template; Qt writes the PDF page in
+        // whole points, so half a point is added to the tenth's rounding.
+        const QSizeF page = pdfPageSize(pdf);
+        const double tolerance = 0.1 + kPointMM / 2;
+        QVERIFY2(qAbs(page.width() - 210.08) <= tolerance, qPrintable(QString::number(page.width())));
+        QVERIFY2(qAbs(page.height() - 99.75) <= tolerance, qPrintable(QString::number(page.height())));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("ABC123")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("收款人甲")), qPrintable(text));
+        // Nothing of the job's set-up stays for the next one but the form.
+        QCOMPARE(printer.pageLayout().orientation(), before);
+        QCOMPARE(printer.pageLayout().pageSize().name(), QStringLiteral("Qm418Print"));
+    }
+
+    void picturesPrintOnlyWhenMeantForPaper_data()
+    {
+        QTest::addColumn<int>("isPrint");
+        QTest::addColumn<bool>("ink");
+        QTest::newRow("background picture (IsPrint 0)") << 0 << false;
+        QTest::newRow("picture to print (IsPrint 1)") << 1 << true;
+    }
+    void picturesPrintOnlyWhenMeantForPaper()
+    {
+        QFETCH(int, isPrint);
+        QFETCH(bool, ink);
+        m_page->setMMWidth(150);
+        m_page->setMMHeight(100);
+        auto *picture = qobject_cast<TQmImage *>(PlaceControl(*m_page, QStringLiteral("TQmImage"), "Qm1"));
+        picture->setStretch(true);
+        picture->setStrImage(blackJpegBase64());
+        picture->setMMLeft(50);
+        picture->setMMTop(40);
+        picture->setMMWidth(40);
+        picture->setMMHeight(30);
+        picture->setIsPrint(isPrint);
+        m_page->CreateNameTags();
+
+        const QString pdf = pdfPath(QStringLiteral("picture%1").arg(isPrint));
+        QPrinter printer(QPrinter::HighResolution);
+        preparePdfPrinter(printer, pdf);
+        PrintPage(*m_page, printer);
+
+        // At 72 dots per inch a pixel is a point; the picture's middle lies
+        // 20 mm and 15 mm into it, less the offsets of 5 mm.
+        const QImage image = rendered(pdf, 72);
+        const QPoint middle(qRound(65 / kPointMM), qRound(50 / kPointMM));
+        QCOMPARE(hasInk(image, QRect(middle - QPoint(10, 10), QSize(21, 21))), ink);
+        // The name tags stay off paper.
+        QVERIFY(!pdfText(pdf).contains(QStringLiteral("Qm1")));
+    }
+
+    void jobEndsWhenAControlFails()
+    {
+        m_page->setMMWidth(100);
+        m_page->setMMHeight(80);
+        placeEdit(QStringLiteral("Qm1"), QStringLiteral("BEFORE1"), 10, 10);
+        new FailingControl(m_page);
+
+        const QString pdf = pdfPath(QStringLiteral("failing"));
+        QPrinter printer(QPrinter::HighResolution);
+        preparePdfPrinter(printer, pdf);
+        QVERIFY_THROWS_EXCEPTION(QmError, PrintPage(*m_page, printer));
+        QVERIFY(printer.printerState() != QPrinter::Active);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        // The job was closed: the file is a whole PDF with what came first.
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("BEFORE1")));
+    }
+
+    void calibrationSquareSitsAtTheDrawingOrigin()
+    {
+        const QString pdf = pdfPath(QStringLiteral("calibration"));
+        QPrinter printer(QPrinter::HighResolution);
+        preparePdfPrinter(printer, pdf);
+        PrintCalibrationPage(printer);
+
+        // 20 mm at 600 dots per inch: 472 pixels, from pixel 0 to 471.
+        const QImage image = rendered(pdf, 600);
+        // The edges are one printer dot wide: any grey is ink. Along the
+        // middle row and column only the square's sides are inked, above
+        // the text that starts 2 pixels below it.
+        const int inside = 236;
+        const auto inkSpan = [&](bool alongX) {
+            int first = -1;
+            int last = -1;
+            for (int at = 0; at < 474; ++at) {
+                if (qGray(alongX ? image.pixel(at, inside) : image.pixel(inside, at)) >= 250)
+                    continue;
+                if (first < 0)
+                    first = at;
+                last = at;
+            }
+            return QPair<int, int>(first, last);
+        };
+        for (const bool alongX : {true, false}) {
+            const QPair<int, int> span = inkSpan(alongX);
+            QVERIFY2(qAbs(span.first - 0) <= 1 && qAbs(span.second - 471) <= 1,
+                     qPrintable(QStringLiteral("%1..%2").arg(span.first).arg(span.second)));
+        }
+
+        // The four lines below it, one text height and 2 pixels apart.
+        const QString text = pdfText(pdf);
+        for (const QString &line : {QStringLiteral("1、□为2cm*2cm方框"),
+                                    QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
+                                    QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
+                                    QStringLiteral("4、单位为毫米")})
+            QVERIFY2(text.contains(line), qPrintable(text));
+        const int pitch = QFontMetrics(QApplication::font(), &printer).height() + 2;
+        const QList<int> tops = lineTops(image, 474);
+        QVERIFY2(tops.size() >= 4, qPrintable(QString::number(tops.size())));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(qAbs(tops.at(i) - tops.at(i - 1) - pitch) <= pitch / 10,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(tops.at(i)).arg(tops.at(i - 1)).arg(pitch)));
+        QVERIFY(tops.first() >= 474 && tops.first() <= 474 + pitch / 2);
+    }
+
+    // ---------------------------------------------------- the commands
+
+    void promptDecidesWhetherToPrint_data()
+    {
+        QTest::addColumn<bool>("askFirst");
+        QTest::addColumn<PromptAction>("action");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("askNext");
+        QTest::newRow("Esc cancels") << true << PromptAction::Escape << false << true;
+        QTest::newRow("确定 prints") << true << PromptAction::Ok << true << true;
+        QTest::newRow("不再提示 and 取消: nothing printed, not asked again")
+            << true << PromptAction::NotShowThenCancel << false << false;
+        QTest::newRow("switched off: prints at once") << false << PromptAction::None << true << false;
+    }
+    void promptDecidesWhetherToPrint()
+    {
+        QFETCH(bool, askFirst);
+        QFETCH(PromptAction, action);
+        QFETCH(bool, printed);
+        QFETCH(bool, askNext);
+        WritePrintSwitch(QStringLiteral("Print"), askFirst);
+        LoadStore();
+        TfrmMain window;
+        window.resize(1000, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        // With no printer installed, an attempt to print ends in the
+        // message: it shows whether the command went on to print.
+        bool asked = false;
+        const QString shown = AnsweringMessage([&] {
+            ModalAnswer<TfrmPrintDlg> prompt([&](TfrmPrintDlg *dialog) {
+                asked = true;
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("提示"));
+                if (action == PromptAction::Escape)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else if (action == PromptAction::Ok)
+                    QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+                else {
+                    QTest::mouseClick(dialog->findChild<QCheckBox *>("ckbNotShow"), Qt::LeftButton);
+                    QTest::mouseClick(dialog->findChild<QPushButton *>("btnCancel"), Qt::LeftButton);
+                }
+            });
+            QTest::keyClick(&window, Qt::Key_F5);
+        });
+        QCOMPARE(asked, askFirst);
+        QCOMPARE(!shown.isEmpty(), printed);
+        if (printed)
+            QCOMPARE(shown, QStringLiteral("提示|1|没有可用的打印机，请先安装打印机。"));
+        QCOMPARE(ReadPrintSwitch(QStringLiteral("Print")), askNext);
+        QCOMPARE(window.findChild<QAction *>("mniShowDlg")->isChecked(), askNext);
+
+        bool askedNext = false;
+        AnsweringMessage([&] {
+            ModalAnswer<TfrmPrintDlg> prompt([&](TfrmPrintDlg *dialog) {
+                askedNext = true;
+                dialog->reject();
+            });
+            window.findChild<QAction *>("mniPrint")->trigger();
+        });
+        QCOMPARE(askedNext, askNext);
+    }
+
+    void promptPreselectsTheDefaultPrinter_data()
+    {
+        QTest::addColumn<QString>("defaultPrint");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("same case") << "Beta" << "Beta";
+        QTest::newRow("other case") << "gAMMA" << "Gamma";
+    }
+    void promptPreselectsTheDefaultPrinter()
+    {
+        QFETCH(QString, defaultPrint);
+        QFETCH(QString, selected);
+        WriteDefaultPrint(defaultPrint);
+        QStringList written;
+        TfrmPrintDlg dialog(
+            QStringLiteral("PrintZero"), [&](const QString &key, bool value) { written << key + "=" + QString::number(value); },
+            {"Alpha", "Beta", "Gamma"});
+        auto *list = dialog.findChild<QComboBox *>("cbbPrintList");
+        QCOMPARE(list->currentText(), selected);
+        QCOMPARE(ReadDefaultPrint(), defaultPrint);
+
+        // A new choice is written at once, before the dialog closes.
+        dialog.show();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(ReadDefaultPrint(), list->currentText());
+        QVERIFY(ReadDefaultPrint() != selected);
+
+        QTest::mouseClick(dialog.findChild<QCheckBox *>("ckbNotShow"), Qt::LeftButton);
+        QCOMPARE(written, QStringList{"PrintZero=0"});
+    }
+
+    void noPrinterSaysSoForBothCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("打印") << "mniPrint";
+        QTest::newRow("打印基准点") << "mniPrintZero";
+    }
+    void noPrinterSaysSoForBothCommands()
+    {
+        QFETCH(QString, command);
+        WritePrintSwitch(QStringLiteral("Print"), false);
+        WritePrintSwitch(QStringLiteral("PrintZero"), false);
+        LoadStore();
+        TfrmMain window;
+        window.show();
+        const QString shown = AnsweringMessage([&] { window.findChild<QAction *>(command)->trigger(); });
+        QCOMPARE(shown, QStringLiteral("提示|1|没有可用的打印机，请先安装打印机。"));
+        // Nothing was printed, so there is nothing to measure either.
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+private:
+    // The top rows of the text lines below `from`: the first inked row after
+    // each blank gap.
+    static QList<int> lineTops(const QImage &image, int from)
+    {
+        QList<int> tops;
+        bool inLine = false;
+        for (int y = from; y < image.height(); ++y) {
+            const bool ink = hasInk(image, QRect(0, y, 3000, 1));
+            if (ink && !inLine)
+                tops << y;
+            inLine = ink;
+        }
+        return tops;
+    }
+};
+
+QTEST_MAIN(TestPrintPipeline)
+#include "tst_printpipeline.moc"

@@ -1,0 +1,479 @@
+// What each field control prints, read back from real PDF output: a QPrinter
+// writes the page at 600 dots per inch on paper of the template's size, and
+// poppler tells where the text and the ink landed.
+#include "common/Settings.h"
+#include "controls/PrintCanvas.h"
+#include "controls/TQmCheck.h"
+#include "controls/TQmCurEdit.h"
+#include "controls/TQmEdit.h"
+#include "controls/TQmEditComboBox.h"
+#include "controls/TQmImage.h"
+#include "controls/TQmLabel.h"
+#include "controls/TQmMemo.h"
+#include "designer/ControlDescription.h"
+#include "page/Unt_Page.h"
+#include "tests/TestPage.h"
+#include "tests/TestProgramFolder.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+constexpr int kDpi = 600;
+constexpr double kOffSetX = 3;
+constexpr double kOffSetY = 4;
+constexpr double kAbeamX = 1.5;
+constexpr double kAbeamY = -0.5;
+
+// One device pixel at 600 dots per inch, in millimetres.
+constexpr double kPixelMM = 25.4 / kDpi;
+constexpr double kTwipMM = 25.4 / 1440;
+
+double pointsToMM(double points)
+{
+    return points * 25.4 / 72;
+}
+
+double devicePixelsToMM(double pixels)
+{
+    return pixels * 25.4 / kDpi;
+}
+
+QPointF inMM(const QPoint &pixel)
+{
+    return QPointF(devicePixelsToMM(pixel.x()), devicePixelsToMM(pixel.y()));
+}
+
+// A word of the printed text and its box in millimetres. Poppler's box runs
+// horizontally along the glyphs' advances from the drawing point, so its
+// left edge is where the text was put, independent of any glyph's shape.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<Word> wordsOf(const QString &pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Word> words;
+    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
+        const QPointF topLeft(pointsToMM(m.captured(1).toDouble()), pointsToMM(m.captured(2).toDouble()));
+        const QPointF bottomRight(pointsToMM(m.captured(3).toDouble()), pointsToMM(m.captured(4).toDouble()));
+        words.append(Word{m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+QStringList textsOf(const QList<Word> &words)
+{
+    QStringList texts;
+    for (const Word &w : words)
+        texts.append(w.text);
+    return texts;
+}
+
+QImage rendered(const QString &pdf)
+{
+    const QString base = pdf.chopped(4);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
+// The smallest rectangle holding every dark pixel; empty without ink.
+QRect inkBox(const QImage &image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar *line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            if (line[x] < 128)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+QByteArray jpegOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+// Where the placement rule puts a control's corner with the class's insets,
+// in millimetres from the paper's top-left corner (the printer's drawing
+// origin with a full page), snapped to the device pixel the printer uses.
+QPointF expectedCorner(const TQmControl *control, bool rotated, double insetX, double insetY)
+{
+    const double x = rotated ? control->MMLeft() + insetX - kOffSetY + kAbeamX : control->MMLeft() + insetX - kOffSetX;
+    const double y = rotated ? control->MMTop() + kOffSetX + insetY + kAbeamY : control->MMTop() + insetY - kOffSetY;
+    return QPointF(devicePixelsToMM(std::nearbyint(x * kDpi / 25.4)), devicePixelsToMM(std::nearbyint(y * kDpi / 25.4)));
+}
+
+} // namespace
+
+class TestPrintSelf : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        LoadDescription();
+        WriteAbeam(true, kAbeamX);
+        WriteAbeam(false, kAbeamY);
+        m_page = std::make_unique<TfrmPage>();
+        m_page->setMMWidth(210);
+        m_page->setMMHeight(99);
+        m_page->setOffSetX(kOffSetX);
+        m_page->setOffSetY(kOffSetY);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        UnloadDescription();
+        m_folder.reset();
+    }
+
+    void textStartsAtItsInsetCorner_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("rotated");
+        QTest::addColumn<double>("insetX");
+        QTest::addColumn<double>("insetY");
+        for (const bool rotated : {false, true}) {
+            const char *mode = rotated ? " rotated" : " portrait";
+            QTest::newRow(QByteArray("label") + mode) << "TQmLabel" << rotated << 1.0 << 0.0;
+            QTest::newRow(QByteArray("edit") + mode) << "TQmEdit" << rotated << 1.0 << 1.0;
+            QTest::newRow(QByteArray("combo") + mode) << "TQmEditComboBox" << rotated << 1.0 << 1.0;
+            QTest::newRow(QByteArray("year") + mode) << "TQmYear" << rotated << 1.0 << 1.0;
+        }
+    }
+    // The text's left edge is exact to the device pixel. Its top depends on
+    // the font: poppler puts it one ascent of the font file above the
+    // baseline, the printer one ascent in whole device pixels, so the two
+    // differ by less than one device pixel.
+    void textStartsAtItsInsetCorner()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, rotated);
+        QFETCH(double, insetX);
+        QFETCH(double, insetY);
+        m_page->setPrintDir(rotated ? 1 : 0);
+        TQmControl *control = place(className, 37.3, 21.7);
+        control->setProperty("Text", QStringLiteral("Qm418"));
+
+        const QList<Word> words = wordsOf(print({control}));
+        QCOMPARE(textsOf(words), QStringList{QStringLiteral("Qm418")});
+        const QPointF expected = expectedCorner(control, rotated, insetX, insetY);
+        QVERIFY2(std::abs(words[0].box.left() - expected.x()) <= kPixelMM / 10,
+                 qPrintable(QStringLiteral("left %1 mm, expected %2 mm").arg(words[0].box.left()).arg(expected.x())));
+        QVERIFY2(std::abs(words[0].box.top() - expected.y()) <= kPixelMM,
+                 qPrintable(QStringLiteral("top %1 mm, expected %2 mm").arg(words[0].box.top()).arg(expected.y())));
+    }
+
+    void editAlignsWithinItsWidth_data()
+    {
+        QTest::addColumn<bool>("rotated");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<double>("share");
+        for (const bool rotated : {false, true}) {
+            const char *mode = rotated ? " rotated" : " portrait";
+            QTest::newRow(QByteArray("left") + mode) << rotated << int(Vcl::taLeftJustify) << 0.0;
+            QTest::newRow(QByteArray("centre") + mode) << rotated << int(Vcl::taCenter) << 0.5;
+            QTest::newRow(QByteArray("right") + mode) << rotated << int(Vcl::taRightJustify) << 1.0;
+        }
+    }
+    // The free room of the edit's width (the text's start 1 mm inside the
+    // edit) goes before the text in the alignment's share: a right-aligned
+    // text ends 1 mm right of the edit's right edge. The text's width is the
+    // sum of its advances, the same for the printer and poppler up to the
+    // printer's whole-pixel measure.
+    void editAlignsWithinItsWidth()
+    {
+        QFETCH(bool, rotated);
+        QFETCH(int, alignment);
+        QFETCH(double, share);
+        m_page->setPrintDir(rotated ? 1 : 0);
+        auto *edit = static_cast<TQmEdit *>(place(QStringLiteral("TQmEdit"), 20, 10));
+        edit->setMMWidth(50);
+        edit->setAlignment(Vcl::TAlignment(alignment));
+        edit->setText(QStringLiteral("Total420"));
+
+        const QList<Word> words = wordsOf(print({edit}));
+        QCOMPARE(textsOf(words), QStringList{QStringLiteral("Total420")});
+        const double start = expectedCorner(edit, rotated, 1, 1).x();
+        const double room = devicePixelsToMM(std::nearbyint(edit->MMWidth() * kDpi / 25.4)) - words[0].box.width();
+        const double expected = start + share * room;
+        QVERIFY2(std::abs(words[0].box.left() - expected) <= kPixelMM,
+                 qPrintable(QStringLiteral("left %1 mm, expected %2 mm").arg(words[0].box.left()).arg(expected)));
+    }
+
+    void blankComboPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("spaces") << QStringLiteral("   ");
+    }
+    void blankComboPrintsNothing()
+    {
+        QFETCH(QString, text);
+        TQmControl *combo = place(QStringLiteral("TQmEditComboBox"), 30, 30);
+        combo->setProperty("Text", text);
+        const QString pdf = print({combo});
+        QVERIFY(wordsOf(pdf).isEmpty());
+        QVERIFY(inkBox(rendered(pdf)).isEmpty());
+        // Not even a font went into the file: no text was drawn at all.
+        QVERIFY(!run(QStringLiteral("pdffonts"), {pdf}).contains(QLatin1String("TrueType")));
+    }
+
+    void memoPrintsTheWholeLinesThatFitItsBox_data()
+    {
+        QTest::addColumn<bool>("rotated");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("rotated") << true;
+    }
+    // Lines wrap within the box, 1 mm narrower than the memo, and a line the
+    // box's bottom would cut is left out, not printed in part.
+    void memoPrintsTheWholeLinesThatFitItsBox()
+    {
+        QFETCH(bool, rotated);
+        m_page->setPrintDir(rotated ? 1 : 0);
+        auto *memo = static_cast<TQmMemo *>(place(QStringLiteral("TQmMemo"), 40, 20));
+        memo->setMMWidth(60);
+        memo->setMMHeight(16);
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i)
+            lines.append(QStringLiteral("Line%1").arg(i));
+        memo->setText(QStringLiteral("alpha beta gamma delta epsilon zeta\n") + lines.join(u'\n'));
+
+        const QString pdf = print({memo});
+        const QList<Word> words = wordsOf(pdf);
+        const QPointF corner = expectedCorner(memo, rotated, 1, 0);
+        const QPointF far = expectedCorner(memo, rotated, memo->MMWidth(), memo->MMHeight());
+        const QRectF box(corner, far);
+        QVERIFY(!words.isEmpty());
+        QCOMPARE(words[0].text, QStringLiteral("alpha"));
+        // The rectangle passes through whole twips on its way to the printer.
+        QVERIFY2(std::abs(words[0].box.left() - box.left()) <= kTwipMM,
+                 qPrintable(QStringLiteral("left %1 mm, expected %2 mm").arg(words[0].box.left()).arg(box.left())));
+        QVERIFY2(std::abs(words[0].box.top() - box.top()) <= kPixelMM,
+                 qPrintable(QStringLiteral("top %1 mm, expected %2 mm").arg(words[0].box.top()).arg(box.top())));
+        double lowest = 0;
+        for (const Word &w : words) {
+            QVERIFY2(w.box.left() >= box.left() - kPixelMM && w.box.right() <= box.right() + kPixelMM, qPrintable(w.text));
+            QVERIFY2(w.box.bottom() <= box.bottom() + kPixelMM, qPrintable(w.text));
+            lowest = std::max(lowest, w.box.bottom());
+        }
+        // The wrapped first paragraph takes more than one line.
+        QVERIFY(words.last().box.top() > words[0].box.bottom() - kPixelMM);
+        const QStringList texts = textsOf(words);
+        QVERIFY(texts.contains(QStringLiteral("Line1")));
+        QVERIFY(!texts.contains(QStringLiteral("Line12")));
+        // Less than a line's height is left below the last printed line.
+        QVERIFY(box.bottom() - lowest < words[0].box.height());
+        const QRect ink = inkBox(rendered(pdf));
+        const QRectF inkMM(inMM(ink.topLeft()), inMM(ink.bottomRight() + QPoint(1, 1)));
+        QVERIFY(box.adjusted(-kPixelMM, -kPixelMM, kPixelMM, kPixelMM).contains(inkMM));
+    }
+
+    void pictureIsStretchedToItsBox_data()
+    {
+        QTest::addColumn<bool>("rotated");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("rotated") << true;
+    }
+    // A dark picture of another shape than its box fills the box exactly.
+    void pictureIsStretchedToItsBox()
+    {
+        QFETCH(bool, rotated);
+        m_page->setPrintDir(rotated ? 1 : 0);
+        auto *image = static_cast<TQmImage *>(place(QStringLiteral("TQmImage"), 50.2, 30.6));
+        image->setMMWidth(30);
+        image->setMMHeight(20);
+        image->setIsPrint(1);
+        QImage picture(40, 10, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QVERIFY(image->SetPictureBytes(jpegOf(picture)));
+
+        const QRect ink = inkBox(rendered(print({image})));
+        const QPoint corner = devicePixel(expectedCorner(image, rotated, 0, 0));
+        const QPoint far = devicePixel(expectedCorner(image, rotated, image->MMWidth(), image->MMHeight()));
+        expectWithinPixel(ink.topLeft(), corner);
+        expectWithinPixel(ink.bottomRight() + QPoint(1, 1), far);
+    }
+
+    void checkMarkPrintsItsPictureWhenChecked_data()
+    {
+        QTest::addColumn<bool>("rotated");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("portrait checked") << false << true;
+        QTest::newRow("rotated checked") << true << true;
+        QTest::newRow("portrait unchecked") << false << false;
+        QTest::newRow("rotated unchecked") << true << false;
+    }
+    // Checked, the print picture's ink lands at the box's corner with one
+    // picture pixel per device pixel; unchecked, the paper stays blank.
+    void checkMarkPrintsItsPictureWhenChecked()
+    {
+        QFETCH(bool, rotated);
+        QFETCH(bool, checked);
+        m_page->setPrintDir(rotated ? 1 : 0);
+        auto *check = static_cast<TQmCheck *>(place(QStringLiteral("TQmCheck"), 70.4, 40.9));
+        check->setChecked(checked);
+
+        const QRect ink = inkBox(rendered(print({check})));
+        if (!checked) {
+            QVERIFY(ink.isEmpty());
+            return;
+        }
+        const QRect pictureInk = inkBox(check->PrintPicture());
+        QVERIFY(!pictureInk.isEmpty());
+        const QPoint corner = devicePixel(expectedCorner(check, rotated, 0, 0));
+        expectWithinPixel(ink.topLeft(), corner + pictureInk.topLeft());
+        expectWithinPixel(ink.bottomRight(), corner + pictureInk.bottomRight());
+    }
+
+    void moneyGridPutsEachCharacterInItsCell_data()
+    {
+        QTest::addColumn<bool>("rotated");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QStringList>("characters");
+        QTest::addColumn<int>("firstCell");
+        for (const bool rotated : {false, true}) {
+            const char *mode = rotated ? " rotated" : " portrait";
+            QTest::newRow(QByteArray("1234.5") + mode)
+                << rotated << 1234.5 << QStringList{"¥", "1", "2", "3", "4", "5", "0"} << 3;
+            QTest::newRow(QByteArray("-12.3") + mode)
+                << rotated << -12.3 << QStringList{"¥", "-", "1", "2", "3", "0"} << 4;
+        }
+    }
+    // Ten cells over 220 screen pixels: 21 pixels each, one line between and
+    // one pixel left over on the left. The decimals fill the rightmost cells,
+    // the symbol the cell left of the amount; each character centred on its
+    // cell's place on paper and on the middle of the grid's height.
+    void moneyGridPutsEachCharacterInItsCell()
+    {
+        QFETCH(bool, rotated);
+        QFETCH(double, value);
+        QFETCH(QStringList, characters);
+        QFETCH(int, firstCell);
+        m_page->setPrintDir(rotated ? 1 : 0);
+        auto *grid = static_cast<TQmCurEdit *>(place(QStringLiteral("TQmCurEdit"), 60, 50));
+        grid->resize(220, 30);
+        grid->setCurrencySymbol(QStringLiteral("¥"));
+        grid->setValue(value);
+
+        const QList<Word> words = wordsOf(print({grid}));
+        QCOMPARE(textsOf(words), characters);
+        const QPointF corner = expectedCorner(grid, rotated, 0, 0);
+        const double middle = corner.y() + grid->MMHeight() / 2;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const int cell = firstCell + int(i);
+            // The symbol is centred on the cell's own width, the characters
+            // one pixel further right.
+            const double screenCentre = 1 + cell * 22 + 10.5 + (i == 0 ? 0 : 1);
+            const double expected = corner.x() + screenCentre * 25.4 / 96;
+            const QPointF centre = words[i].box.center();
+            QVERIFY2(std::abs(centre.x() - expected) <= kPixelMM,
+                     qPrintable(QStringLiteral("%1: centre %2 mm, expected %3 mm").arg(words[i].text).arg(centre.x()).arg(expected)));
+            QVERIFY2(std::abs(centre.y() - middle) <= kPixelMM,
+                     qPrintable(QStringLiteral("%1: middle %2 mm, expected %3 mm").arg(words[i].text).arg(centre.y()).arg(middle)));
+        }
+    }
+
+    void zeroAmountPrintsNothing()
+    {
+        auto *grid = static_cast<TQmCurEdit *>(place(QStringLiteral("TQmCurEdit"), 60, 50));
+        grid->setCurrencySymbol(QStringLiteral("¥"));
+        grid->setValue(0);
+        const QString pdf = print({grid});
+        QVERIFY(wordsOf(pdf).isEmpty());
+        QVERIFY(inkBox(rendered(pdf)).isEmpty());
+    }
+
+private:
+    TQmControl *place(const QString &className, double mmLeft, double mmTop)
+    {
+        TQmControl *control = PlaceControl(*m_page, className, className + QStringLiteral("1"));
+        control->setMMLeft(mmLeft);
+        control->setMMTop(mmTop);
+        if (auto *font = control->property("Font").value<TFont *>()) {
+            font->setName(QStringLiteral("DejaVu Sans"));
+            font->setSize(12);
+        }
+        return control;
+    }
+
+    // The page as the print pipeline prints it: one painter on a printer
+    // whose paper is the template's size with no margins; a rotated page goes
+    // on paper fed in upright (its form is the template turned) and printed
+    // landscape, so the drawing has the template's width across again.
+    QString print(const QList<TQmControl *> &controls)
+    {
+        const bool rotated = m_page->PrintDir() != 0;
+        const QString pdf = m_folder->path(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(kDpi);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFullPage(true);
+        QSizeF form(m_page->MMWidth(), m_page->MMHeight());
+        if (rotated)
+            form.transpose();
+        printer.setPageSize(QPageSize(form, QPageSize::Millimeter, QStringLiteral("Qm418Print"), QPageSize::ExactMatch));
+        printer.setPageOrientation(rotated ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter(&printer);
+        painter.setBrush(Qt::NoBrush);
+        PrintCanvas canvas{&printer, &painter};
+        for (TQmControl *control : controls) {
+            if (!QMetaObject::invokeMethod(control, "PrintSelf", Qt::DirectConnection, Q_ARG(qm::PrintCanvas *, &canvas)))
+                qFatal("%s has no PrintSelf", control->metaObject()->className());
+        }
+        painter.end();
+        return pdf;
+    }
+
+    static QPoint devicePixel(const QPointF &mm)
+    {
+        return QPoint(int(std::lround(mm.x() / kPixelMM)), int(std::lround(mm.y() / kPixelMM)));
+    }
+
+    static void expectWithinPixel(const QPoint &actual, const QPoint &expected)
+    {
+        const QPoint off = actual - expected;
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("at (%1, %2), expected (%3, %4)")
+                                .arg(actual.x()).arg(actual.y()).arg(expected.x()).arg(expected.y())));
+    }
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<TfrmPage> m_page;
+};
+
+QTEST_MAIN(TestPrintSelf)
+#include "tst_printself.moc"
