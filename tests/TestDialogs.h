@@ -1,5 +1,7 @@
 #pragma once
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <qnamespace.h>
 
 #include <functional>
@@ -9,3 +11,32 @@
 // none came up. The answering timer dies with the call, so it never fires
 // into a later test.
 QString AnsweringMessage(const std::function<void()> &act, Qt::Key key = Qt::Key_Enter);
+
+// Runs `answer` on the first popup menu or modal window of class T that comes
+// up while the object lives; the timer dies with the object, so it never
+// answers into a later test.
+template <typename T = QWidget>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(T *)> answer)
+        : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            T *shown = qobject_cast<T *>(QApplication::activePopupWidget());
+            if (!shown)
+                shown = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!shown || m_done)
+                return;
+            m_done = true;
+            m_answer(shown);
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<void(T *)> m_answer;
+    QTimer m_timer;
+    bool m_done = false;
+};

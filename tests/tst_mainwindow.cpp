@@ -7,6 +7,7 @@
 #include "designer/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
+#include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -49,32 +50,6 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-// Runs `answer` on the first popup menu or modal window that comes up; the
-// timer dies with the object, so it never answers into a later test.
-class PopupAnswer {
-public:
-    explicit PopupAnswer(std::function<void(QWidget *)> answer)
-        : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *shown = QApplication::activePopupWidget();
-            if (!shown)
-                shown = QApplication::activeModalWidget();
-            if (!shown || m_done)
-                return;
-            m_done = true;
-            m_answer(shown);
-        });
-        m_timer.start();
-    }
-    bool done() const { return m_done; }
-
-private:
-    std::function<void(QWidget *)> m_answer;
-    QTimer m_timer;
-    bool m_done = false;
-};
 
 // The document of a template whose fields lie far apart: Qm2 only comes into
 // sight by scrolling.
@@ -162,7 +137,7 @@ class TestMainWindow : public QObject {
     {
         QAction *action = child<QAction>(item);
         QVERIFY(action);
-        PopupAnswer answer([action](QWidget *popup) {
+        ModalAnswer<> answer([action](QWidget *popup) {
             auto *menu = qobject_cast<QMenu *>(popup);
             QVERIFY(menu);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -456,7 +431,7 @@ private slots:
         UrlRecorder recorder(QStringLiteral("http"));
         QString title;
         QStringList lines;
-        PopupAnswer menu([&](QWidget *popup) {
+        ModalAnswer<> menu([&](QWidget *popup) {
             auto *items = qobject_cast<QMenu *>(popup);
             QTest::mouseClick(items, Qt::LeftButton, {}, items->actionGeometry(child<QAction>("mniN7")).center());
         });
@@ -496,7 +471,7 @@ private slots:
         start();
         m_window->Page()->SetEditMode(true);
         QString asked;
-        PopupAnswer box([&](QWidget *modal) {
+        ModalAnswer<> box([&](QWidget *modal) {
             auto *message = qobject_cast<QMessageBox *>(modal);
             QVERIFY(message);
             asked = message->windowTitle() + QLatin1Char('|') + message->text();
@@ -574,7 +549,7 @@ private slots:
         else if (!library.isEmpty())
             QVERIFY(QFile::copy(library, m_folder->path(QStringLiteral("Plaudo.so"))));
         QString shown;
-        PopupAnswer anyBox([&](QWidget *modal) {
+        ModalAnswer<> anyBox([&](QWidget *modal) {
             shown = modal->windowTitle();
             modal->close();
         });

@@ -99,31 +99,6 @@ QString blackJpegBase64()
     return QString::fromLatin1(bytes.toBase64());
 }
 
-// Answers the first modal window of class T that comes up; the timer dies
-// with the object, so it never answers into a later test.
-template <typename T>
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(T *)> answer)
-        : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *shown = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!shown || m_done)
-                return;
-            m_done = true;
-            m_answer(shown);
-        });
-        m_timer.start();
-    }
-    bool done() const { return m_done; }
-
-private:
-    std::function<void(T *)> m_answer;
-    QTimer m_timer;
-    bool m_done = false;
-};
 
 enum class PromptAction { None, Escape, Ok, NotShowThenCancel };
 
