@@ -9,15 +9,14 @@
 #include "controls/TQmEdit.h"
 #include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
+#include "bench/BenchPictures.h"
 #include "page/Unt_Page.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,27 +28,6 @@ using namespace qm;
 namespace {
 
 constexpr int kRuns = 7;
-
-QByteArray noisyJpeg(qsizetype targetBytes)
-{
-    QImage image(1800, 1000, QImage::Format_RGB32);
-    QRandomGenerator random(418);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb(random.bounded(256), random.bounded(256), random.bounded(256));
-    }
-    QByteArray bytes;
-    for (int quality = 60; quality <= 100; quality += 5) {
-        bytes.clear();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", quality);
-        if (bytes.size() >= targetBytes)
-            break;
-    }
-    return bytes;
-}
 
 void fillTextPage(TfrmPage &page)
 {
@@ -124,7 +102,7 @@ int main(int argc, char **argv)
     textPage.setMMHeight(99);
     fillTextPage(textPage);
 
-    const QByteArray jpeg = noisyJpeg(2 * 1024 * 1024);
+    const QByteArray jpeg = NoisyJpeg(2 * 1024 * 1024, qRgb(0, 0, 0));
     TfrmPage picturePage;
     picturePage.setMMWidth(210);
     picturePage.setMMHeight(99);

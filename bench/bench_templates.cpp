@@ -4,15 +4,14 @@
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "designer/ControlDescription.h"
+#include "bench/BenchPictures.h"
 #include "page/Unt_Page.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -25,27 +24,6 @@
 using namespace qm;
 
 namespace {
-
-QByteArray backgroundJpeg(qsizetype targetBytes)
-{
-    QImage image(1800, 1000, QImage::Format_RGB32);
-    QRandomGenerator random(418);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb(200 + random.bounded(56), 200 + random.bounded(56), 220 + random.bounded(36));
-    }
-    QByteArray bytes;
-    for (int quality = 60; quality <= 100; quality += 5) {
-        bytes.clear();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", quality);
-        if (bytes.size() >= targetBytes)
-            break;
-    }
-    return bytes;
-}
 
 QByteArray templateDocument(int controls, const QByteArray &jpeg)
 {
@@ -91,7 +69,7 @@ int main(int argc, char **argv)
     SetProgramFolder(folder.path());
     LoadDescription();
 
-    const QByteArray jpeg = backgroundJpeg(2 * 1024 * 1024);
+    const QByteArray jpeg = NoisyJpeg(2 * 1024 * 1024, qRgb(200, 200, 220));
     std::printf("background JPEG: %.2f MB\n", jpeg.size() / 1048576.0);
     std::printf("%8s %12s %12s %14s\n", "controls", "open ms", "save ms", "peak RSS MB");
     std::vector<int> sizes = {10, 100, 1000};
