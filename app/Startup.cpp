@@ -6,8 +6,9 @@
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
+#include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
+#include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
 
 #include <QApplication>
@@ -137,6 +138,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     try {
         CheckRequiredFiles();
         app.setStyleSheet(LoadStyleSheet());
+        RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
         LoadStore();

@@ -679,12 +679,8 @@ void TfrmMain::imgSaveClick()
     QString file = ModalTree::File(m_current->item);
     if (file.isEmpty())
         file = NewID();
-    try {
-        m_page->SaveDocument(ModalTree::DocumentPath(file), false);
-    } catch (const QmError &error) {
-        showMessage(error.message());
+    if (!SaveTemplate(file))
         return;
-    }
     m_page->SetEditMode(false);
     m_page->ShowRulers(false);
     SetChildText(m_current->item, QStringLiteral("File"), file);
@@ -692,6 +688,26 @@ void TfrmMain::imgSaveClick()
     m_editing = 0;
     m_page->update();
     UpdateCommandStates();
+}
+
+bool TfrmMain::SaveTemplate(const QString &file)
+{
+    try {
+        m_page->SaveDocument(ModalTree::DocumentPath(file), false);
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return false;
+    }
+    // The offsets belong to the workstation: what the page holds goes to
+    // Cfg.ini too, so that the settings and the page agree. The template is
+    // saved whether or not the settings can be written.
+    try {
+        WriteOffSet(true, m_page->OffSetX());
+        WriteOffSet(false, m_page->OffSetY());
+    } catch (const QmError &error) {
+        showMessage(error.message());
+    }
+    return true;
 }
 
 void TfrmMain::imgCancelClick()
@@ -767,6 +783,8 @@ void TfrmMain::mniPrintClick()
         showMessage(error.message());
         return;
     }
+    // The after-print step, once the job is out: bound values, then history.
+    AfterPrint(*m_page);
     if (m_current)
         RecordPrint();
 }
@@ -980,13 +998,9 @@ void TfrmMain::btnNewItemClick()
     const QString file = NewID();
     const QDomElement item = ModalTree::AddItem(group->kind, name, file);
     saveIndex();
-    try {
-        // The new template exists on disk at once, also if its editing is
-        // cancelled.
-        m_page->SaveDocument(ModalTree::DocumentPath(file), false);
-    } catch (const QmError &error) {
-        showMessage(error.message());
-    }
+    // The new template exists on disk at once, also if its editing is
+    // cancelled.
+    SaveTemplate(file);
     m_sideBar->SetExpanded(group, true);
     TNavBarLink *link = AddTemplateLink(group, item);
     m_sideBar->SelectLink(group, link);

@@ -97,6 +97,9 @@ private:
 
     // Commands of the main menu.
     void imgSaveClick();
+    // Writes the page as the template `file` of the library, then the page's
+    // offsets to Cfg.ini; false when the template could not be written.
+    bool SaveTemplate(const QString &file);
     void imgCancelClick();
     void mniRefreshClick();
     void mniShowDlgClick();

@@ -4,12 +4,12 @@
 // control's PrintSelf, end of the job); the median is reported.
 // Run: build/bench/bench_print
 #include "common/ProgramFolder.h"
-#include "controls/PrintCanvas.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
 #include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
 #include "bench/BenchPictures.h"
+#include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 
 #include <QApplication>
@@ -70,10 +70,7 @@ double printOnceMs(TfrmPage &page, const QString &pdf)
                                   QStringLiteral("Qm418Print"), QPageSize::ExactMatch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter(&printer);
-    painter.setBrush(Qt::NoBrush);
-    PrintCanvas canvas{&printer, &painter};
-    for (TQmControl *control : page.ControlsInDocumentOrder())
-        QMetaObject::invokeMethod(control, "PrintSelf", Qt::DirectConnection, Q_ARG(qm::PrintCanvas *, &canvas));
+    RenderPage(page, painter, printer, PrintJobOf(page));
     painter.end();
     return timer.nsecsElapsed() / 1e6;
 }

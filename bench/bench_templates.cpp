@@ -3,7 +3,8 @@
 // Run: build/bench/bench_templates
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
 #include "bench/BenchPictures.h"
 #include "page/Unt_Page.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     for (const QString &picture : QDir(QStringLiteral(QM_DATA_DIR "/Pic")).entryList(QDir::Files))
         QFile::copy(QStringLiteral(QM_DATA_DIR "/Pic/") + picture, folder.filePath("Pic/" + picture));
     SetProgramFolder(folder.path());
+    RegisterFieldControls();
     LoadDescription();
 
     const QByteArray jpeg = NoisyJpeg(2 * 1024 * 1024, qRgb(200, 200, 220));

@@ -29,4 +29,13 @@ inline QString PlainAmountText(double amount)
     return QString::number(amount, 'g', 15);
 }
 
+// The amount a typed text stands for: figures (thousands separators allowed)
+// or capitals; 0 when it is neither or empty.
+double ReadAmount(const QString &text);
+
+// An amount in figures or capitals, rewritten as a money edit shows it:
+// capitals (moneyChange 1) or plain figures (2). Text that is neither gives
+// the capitals of zero (1) or empty text (2).
+QString ConvertAmount(const QString &text, int moneyChange);
+
 } // namespace qm

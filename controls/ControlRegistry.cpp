@@ -7,7 +7,7 @@
 #include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
 #include "controls/TQmMemo.h"
-#include "designer/ControlDescription.h"
+#include "rtti/ControlDescription.h"
 
 namespace qm {
 

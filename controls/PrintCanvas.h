@@ -1,18 +1,29 @@
 #pragma once
-#include <QMetaType>
 
 class QPainter;
-class QPrinter;
+class QPaintDevice;
 
 namespace qm {
 
-// What a control's PrintSelf draws on: the printer of the job (its resolution
-// per axis places the values) and the one painter open on it for the job.
+// What stays the same for every control of one print job: the calibrated
+// offsets of the workstation's printer, the print direction and the
+// landscape fine adjustment, all in millimetres. Read once when the job
+// starts, so that every control of a page lands by the same rule.
+struct PrintJob {
+    double offSetX = 0;
+    double offSetY = 0;
+    bool rotated = false;
+    double abeamX = 0;
+    double abeamY = 0;
+};
+
+// What a control's PrintSelf draws on: the device of the job (a printer, a
+// PDF writer or a preview picture; its resolution per axis places the
+// values), the one painter open on it for the job, and the job's constants.
 struct PrintCanvas {
-    QPrinter *printer = nullptr;
+    QPaintDevice *device = nullptr;
     QPainter *painter = nullptr;
+    PrintJob job;
 };
 
 } // namespace qm
-
-Q_DECLARE_METATYPE(qm::PrintCanvas *)

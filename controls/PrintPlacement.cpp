@@ -1,6 +1,5 @@
 #include "controls/PrintPlacement.h"
 
-#include "common/Settings.h"
 #include "controls/PrintCanvas.h"
 #include "controls/TFont.h"
 #include "controls/TQmControl.h"
@@ -13,28 +12,23 @@ namespace qm {
 
 PrintPlacement::PrintPlacement(const TQmControl *control, const PrintCanvas &canvas)
     : m_control(control)
-    , m_printer(canvas.printer)
+    , m_printer(canvas.device)
+    , m_job(canvas.job)
 {
-    // The page is reached by property name: controls do not depend on it.
-    if (const QWidget *page = control->parentWidget()) {
-        m_offSetX = page->property("OffSetX").toDouble();
-        m_offSetY = page->property("OffSetY").toDouble();
-        m_rotated = page->property("PrintDir").toInt() != 0;
-    }
 }
 
 double PrintPlacement::X(double insetMM) const
 {
-    if (m_rotated)
-        return MMToPixels(m_printer, Axis::Vertical, m_control->MMLeft() + insetMM - m_offSetY + ReadAbeam(true));
-    return MMToPixels(m_printer, Axis::Horizontal, m_control->MMLeft() + insetMM - m_offSetX);
+    if (m_job.rotated)
+        return MMToPixels(m_printer, Axis::Vertical, m_control->MMLeft() + insetMM - m_job.offSetY + m_job.abeamX);
+    return MMToPixels(m_printer, Axis::Horizontal, m_control->MMLeft() + insetMM - m_job.offSetX);
 }
 
 double PrintPlacement::Y(double insetMM) const
 {
-    if (m_rotated)
-        return MMToPixels(m_printer, Axis::Horizontal, m_control->MMTop() + m_offSetX + insetMM + ReadAbeam(false));
-    return MMToPixels(m_printer, Axis::Vertical, m_control->MMTop() + insetMM - m_offSetY);
+    if (m_job.rotated)
+        return MMToPixels(m_printer, Axis::Horizontal, m_control->MMTop() + m_job.offSetX + insetMM + m_job.abeamY);
+    return MMToPixels(m_printer, Axis::Vertical, m_control->MMTop() + insetMM - m_job.offSetY);
 }
 
 double PrintPlacement::Width(double mm) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Geometry.h"
+#include "controls/PrintCanvas.h"
 
 #include <QPoint>
 
@@ -12,25 +13,22 @@ namespace qm {
 
 class TFont;
 class TQmControl;
-struct PrintCanvas;
 
-// Where a control's value lands on the printer, in device pixels. The page
-// (the control's parent) holds the calibrated offsets and the print
-// direction. A portrait page places the control's left edge at MMLeft −
-// OffSetX along the device's x axis and its top at MMTop − OffSetY. A rotated
+// Where a control's value lands on the printer, in device pixels, by the
+// job's constants (PrintJob). A portrait page places the control's left edge
+// at MMLeft − OffSetX along the device's x axis and its top at MMTop −
+// OffSetY. A rotated
 // page is printed in landscape, so the offsets swap roles: x is MMLeft −
 // OffSetY + AbeamX, converted with the vertical resolution, and y is MMTop +
-// OffSetX + AbeamY, converted with the horizontal one. The landscape fine
-// adjustment is read from the settings file for every coordinate, so a value
-// the clerk has just changed applies to the very next control.
+// OffSetX + AbeamY, converted with the horizontal one.
 class PrintPlacement {
 public:
     PrintPlacement(const TQmControl *control, const PrintCanvas &canvas);
 
-    bool Rotated() const { return m_rotated; }
+    bool Rotated() const { return m_job.rotated; }
     // The resolution a length along the paper's x (or y) is converted with.
-    Axis AlongX() const { return m_rotated ? Axis::Vertical : Axis::Horizontal; }
-    Axis AlongY() const { return m_rotated ? Axis::Horizontal : Axis::Vertical; }
+    Axis AlongX() const { return m_job.rotated ? Axis::Vertical : Axis::Horizontal; }
+    Axis AlongY() const { return m_job.rotated ? Axis::Horizontal : Axis::Vertical; }
 
     // The control's left edge (top edge) moved by `insetMM` into the control,
     // unrounded.
@@ -48,9 +46,7 @@ public:
 private:
     const TQmControl *m_control;
     QPaintDevice *m_printer;
-    double m_offSetX = 0;
-    double m_offSetY = 0;
-    bool m_rotated = false;
+    PrintJob m_job;
 };
 
 // The control's font as the printer takes it: name, size in points and style.

@@ -4,7 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "controls/PrintPlacement.h"
-#include "designer/ControlDescription.h"
+#include "rtti/ControlDescription.h"
 
 #include <QDir>
 #include <QDateTime>

@@ -24,7 +24,7 @@ public:
     Q_INVOKABLE explicit TQmCheck(QWidget *parent = nullptr);
 
     // Draws the value on the printer at its place on the paper form.
-    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
+    void PrintSelf(PrintCanvas *canvas) override;
 
     int CheckStyle() const { return m_checkStyle; }
     void setCheckStyle(int style);

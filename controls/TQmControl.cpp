@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QVariant>
 
 namespace qm {
 
@@ -18,9 +17,9 @@ QImage &targetMark()
     return mark;
 }
 
-TabOrderHost *tabOrderHost(const QWidget *control)
+PageHost *pageHost(const QWidget *control)
 {
-    return dynamic_cast<TabOrderHost *>(control->parentWidget());
+    return dynamic_cast<PageHost *>(control->parentWidget());
 }
 
 } // namespace
@@ -40,8 +39,8 @@ TQmControl *FindPageControl(const QWidget *control, const QString &name)
 
 bool IsPageLoading(const QWidget *control)
 {
-    const QWidget *page = control->parentWidget();
-    return page && page->property("Loading").toBool();
+    const PageHost *host = pageHost(control);
+    return host && host->Loading();
 }
 
 const QImage &TargetMark()
@@ -137,16 +136,20 @@ void TQmControl::SetGeometryPixels(Axis axis, Part part, int pixels)
         axis == Axis::Horizontal ? setWidth(pixels) : setHeight(pixels);
 }
 
+void TQmControl::PrintSelf(PrintCanvas *)
+{
+}
+
 int TQmControl::TabOrder() const
 {
-    if (const TabOrderHost *host = tabOrderHost(this))
+    if (const PageHost *host = pageHost(this))
         return host->TabOrderOf(this);
     return m_tabOrder;
 }
 
 void TQmControl::setTabOrder(int order)
 {
-    if (TabOrderHost *host = tabOrderHost(this))
+    if (PageHost *host = pageHost(this))
         host->SetTabOrderOf(this, order);
     else
         m_tabOrder = order;

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/Geometry.h"
 #include "controls/TFont.h"
-#include "designer/EventBinding.h"
+#include "rtti/EventBinding.h"
 
 #include <QHash>
 #include <QImage>
@@ -10,21 +10,22 @@
 namespace qm {
 
 class TQmControl;
+struct PrintCanvas;
 
-// The page keeps the Enter order of its windowed controls; a control asks it
-// for its TabOrder and hands it new ones. Outside a page the value is kept.
-class TabOrderHost {
+// What a control asks of the page it lies on (its parent), which implements
+// it: the page keeps the Enter order of its windowed controls, and says while
+// it is reading a document. Outside a page a control keeps its own TabOrder
+// and never loads.
+class PageHost {
 public:
-    virtual ~TabOrderHost() = default;
+    virtual ~PageHost() = default;
     virtual int TabOrderOf(const TQmControl *control) const = 0;
     virtual void SetTabOrderOf(TQmControl *control, int order) = 0;
+    virtual bool Loading() const = 0;
 };
 
-// The page's "Loading" flag, which some controls consult while a document is
-// read into it.
+// Whether the control's page is reading a document into itself.
 bool IsPageLoading(const QWidget *control);
-
-class TQmControl;
 
 // The field control of the same page (the control's parent) with that name,
 // letter case ignored, or nullptr.
@@ -84,6 +85,10 @@ public:
     void setMMWidth(double mm);
     double MMHeight() const;
     void setMMHeight(double mm);
+
+    // Draws the value on the job's device at the control's millimetre place
+    // (PrintPlacement); a class with nothing to print draws nothing.
+    virtual void PrintSelf(PrintCanvas *canvas);
 
     // Windowed controls take part in the Enter order; labels and pictures
     // never take the focus and stay below them.

@@ -1,7 +1,7 @@
 #include "controls/TQmCurEdit.h"
 
 #include "controls/PrintPlacement.h"
-#include "designer/PropertyEngine.h"
+#include "controls/TQmEdit.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -80,9 +80,8 @@ void TQmCurEdit::setCurrencySymbol(const QString &symbol)
 void TQmCurEdit::setResponseControl(const QString &name)
 {
     m_responseControl = name;
-    TQmControl *control = FindPageControl(this, name);
-    if (control && control->inherits("qm::TQmEdit"))
-        WritePropertyText(FindProperty(control, QStringLiteral("MoneyEdit")), Name(), nullptr);
+    if (auto *edit = qobject_cast<TQmEdit *>(FindPageControl(this, name)))
+        edit->setMoneyEdit(Name());
 }
 
 void TQmCurEdit::setGridLineColor(int color)

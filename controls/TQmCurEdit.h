@@ -34,7 +34,7 @@ public:
     Q_INVOKABLE explicit TQmCurEdit(QWidget *parent = nullptr);
 
     // Draws the value on the printer at its place on the paper form.
-    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
+    void PrintSelf(PrintCanvas *canvas) override;
 
     double Value() const { return m_value; }
     // Fires the change event when the amount differs.

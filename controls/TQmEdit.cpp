@@ -1,16 +1,14 @@
 #include "controls/TQmEdit.h"
 
 #include "controls/AmountText.h"
-#include "controls/ChineseWording.h"
 #include "controls/PrintPlacement.h"
-#include "designer/PropertyEngine.h"
+#include "controls/TQmCurEdit.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 
 #include <climits>
-#include <exception>
 
 namespace qm {
 
@@ -173,40 +171,23 @@ void TQmEdit::LeaveEdit()
 
 void TQmEdit::ConvertMoney()
 {
+    // Capitals typed by hand come back in the standard wording; text that is
+    // neither figures nor capitals comes back empty. Figures in a figures
+    // edit stay as typed: grouping them is a step of its own.
     const QString text = Text();
-    const double amount = AmountOrMinusOne(WithoutCommas(text));
-    if (m_moneyChange == 1) {
-        // Capitals typed by hand come back in the standard wording; text that
-        // is neither figures nor capitals comes back empty.
-        setText(AmountToCapitals(amount != -1 ? amount : CapitalsToAmount(text)));
-    } else if (m_moneyChange == 2 && amount == -1 && !text.isEmpty()) {
-        const double value = CapitalsToAmount(text);
-        setText(value != 0 ? PlainAmountText(value) : QString());
-    }
+    const bool figuresStay = m_moneyChange == 2 && (text.isEmpty() || AmountOrMinusOne(WithoutCommas(text)) != -1);
+    if ((m_moneyChange == 1 || m_moneyChange == 2) && !figuresStay)
+        setText(ConvertAmount(text, m_moneyChange));
 }
 
-// The money grid is reached by property name only: it belongs to its own
-// unit, and a failure here must never cost the clerk the converted text.
+// The money grid whose capitals this edit shows takes the amount back.
 void TQmEdit::UpdateMoneyGrid()
 {
-    TQmControl *grid = FindPageControl(this, m_moneyEdit);
-    if (!grid || !grid->inherits("qm::TQmCurEdit"))
+    auto *grid = qobject_cast<TQmCurEdit *>(FindPageControl(this, m_moneyEdit));
+    if (!grid || grid->ResponseControl().compare(Name(), Qt::CaseInsensitive) != 0)
         return;
-    try {
-        const QString response = ReadPropertyText(FindProperty(grid, QStringLiteral("ResponseControl")));
-        if (response.compare(Name(), Qt::CaseInsensitive) != 0)
-            return;
-        const QString text = Text();
-        double amount = 0;
-        if (!text.trimmed().isEmpty()) {
-            amount = AmountOrMinusOne(WithoutCommas(text));
-            if (amount == -1)
-                amount = CapitalsToAmount(text);
-        }
-        ChangeEventBlocker quiet(grid);
-        WritePropertyText(FindProperty(grid, QStringLiteral("Value")), PlainAmountText(amount), nullptr);
-    } catch (const std::exception &) {
-    }
+    const ChangeEventBlocker quiet(grid);
+    grid->setValue(ReadAmount(Text()));
 }
 
 void TQmEdit::GroupThousands()

@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE explicit TQmEdit(QWidget *parent = nullptr);
 
     // Draws the value on the printer at its place on the paper form.
-    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
+    void PrintSelf(PrintCanvas *canvas) override;
 
     QString Text() const;
     void setText(const QString &text);

@@ -25,7 +25,7 @@ public:
     bool IsWindowed() const override { return false; }
 
     // Draws the value on the printer at its place on the paper form.
-    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
+    void PrintSelf(PrintCanvas *canvas) override;
 
     QString Text() const { return m_text; }
     // Also tells the designer to refresh its grab handles: an auto-sized

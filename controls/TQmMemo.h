@@ -31,7 +31,7 @@ public:
     Q_INVOKABLE explicit TQmMemo(QWidget *parent = nullptr);
 
     // Draws the value on the printer at its place on the paper form.
-    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *canvas);
+    void PrintSelf(PrintCanvas *canvas) override;
 
     // The whole text, lines separated by "\n" ("\r\n" is accepted on writing).
     QString Text() const;

@@ -2,12 +2,10 @@
 
 #include "common/QmError.h"
 #include "common/Settings.h"
-#include "controls/PrintCanvas.h"
 #include "controls/TQmImage.h"
 #include "page/Unt_Page.h"
 
 #include <QFontMetrics>
-#include <QMetaMethod>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -66,19 +64,13 @@ bool staysOffPaper(const TQmControl &control)
     return picture && picture->IsPrint() == 0;
 }
 
-// Each class prints itself through its published "PrintSelf"; a class
-// without one contributes nothing to the printout.
-void printControl(TQmControl &control, PrintCanvas &canvas)
+QList<TQmControl *> printedControls(const TfrmPage &page)
 {
-    const QMetaObject *meta = control.metaObject();
-    const QMetaType canvasType = QMetaType::fromType<PrintCanvas *>();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() == "PrintSelf" && method.parameterCount() == 1 && method.parameterMetaType(0) == canvasType) {
-            method.invoke(&control, Qt::DirectConnection, Q_ARG(qm::PrintCanvas *, &canvas));
-            return;
-        }
-    }
+    QList<TQmControl *> printed;
+    for (TQmControl *control : page.ControlsInDocumentOrder())
+        if (!staysOffPaper(*control))
+            printed << control;
+    return printed;
 }
 
 } // namespace
@@ -128,6 +120,20 @@ void PrintPage(TfrmPage &page)
     PrintPage(page, printer);
 }
 
+PrintJob PrintJobOf(const TfrmPage &page)
+{
+    return PrintJob{page.OffSetX(), page.OffSetY(), page.PrintDir() != 0, ReadAbeam(true), ReadAbeam(false)};
+}
+
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job)
+{
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setBrush(Qt::NoBrush);
+    PrintCanvas canvas{&device, &painter, job};
+    for (TQmControl *control : printedControls(page))
+        control->PrintSelf(&canvas);
+}
+
 void PrintPage(TfrmPage &page, QPrinter &printer)
 {
     const QPageLayout::Orientation remembered = printer.pageLayout().orientation();
@@ -139,18 +145,17 @@ void PrintPage(TfrmPage &page, QPrinter &printer)
     printer.setFullPage(true);
     printer.setDocName(QString());
 
+    const PrintJob job = PrintJobOf(page);
     QPainter painter;
     beginJob(painter, printer);
     const auto endJob = qScopeGuard([&] { painter.end(); });
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setBrush(Qt::NoBrush);
-    PrintCanvas canvas{&printer, &painter};
-    for (TQmControl *control : page.ControlsInDocumentOrder()) {
-        if (staysOffPaper(*control))
-            continue;
-        printControl(*control, canvas);
+    RenderPage(page, painter, printer, job);
+}
+
+void AfterPrint(TfrmPage &page)
+{
+    for (TQmControl *control : printedControls(page))
         SaveBoundValue(*control);
-    }
 }
 
 void PrintCalibrationPage()

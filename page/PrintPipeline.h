@@ -1,7 +1,11 @@
 #pragma once
+#include "controls/PrintCanvas.h"
+
 #include <QPageSize>
 #include <QString>
 
+class QPainter;
+class QPaintDevice;
 class QPrinter;
 
 namespace qm {
@@ -32,14 +36,30 @@ int TenthsOfMillimetre(double mm);
 // upright and the drawing turned onto it).
 QPageSize PaperForm(const TfrmPage &page);
 
+// The constants of one job printing `page`: the page's offsets and print
+// direction, and the landscape fine adjustment as Cfg.ini holds it now.
+PrintJob PrintJobOf(const TfrmPage &page);
+
+// The render path: draws the page's controls in document order onto
+// `painter`, open on `device`, by the job's constants; pictures not meant for
+// paper stay off. It only draws: no value is kept and nothing recorded, so a
+// print, a preview and an export draw the same. Throws QmError when a control
+// cannot print.
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job);
+
 // Prints the page on the printer named by "DefaultPrint". Throws QmError when
 // no printer is installed or a control cannot print; the job is ended then too.
 void PrintPage(TfrmPage &page);
-// Prints the page's controls on `printer` as it was prepared (tests hand a
-// PDF printer): the paper form, the page's orientation for the job, then
-// every control in document order. The printer's orientation is as before
-// when this returns or throws.
+// Prints the page on `printer` as it was prepared (tests hand a PDF
+// printer): the paper form, the page's orientation for the job, one job
+// rendering the page. The printer's orientation is as before when this
+// returns or throws.
 void PrintPage(TfrmPage &page, QPrinter &printer);
+
+// What a real print leaves behind once the job is done: each printed control
+// that is bound to a data object keeps its value there (SaveBoundValue). The
+// main window adds the print history.
+void AfterPrint(TfrmPage &page);
 
 // The calibration page on the current printer, its own paper and orientation.
 // Throws QmError when no printer is installed.

@@ -2,11 +2,12 @@
 
 #include "common/Settings.h"
 #include "common/XmlFile.h"
+#include "controls/ControlValue.h"
 #include "controls/TQmEditComboBox.h"
 #include "controls/TQmImage.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
 #include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 
 namespace qm {
 
@@ -39,43 +40,8 @@ void addEditedProperties(QDomDocument &doc, QDomElement &element, const QDomElem
     }
 }
 
-void addControl(QDomDocument &doc, QDomElement &root, TQmControl *control, bool withValues)
-{
-    const QString className = ClassNameOf(control);
-    const QDomElement entry = FindClassEntry(className);
-    QDomElement element = doc.createElement(className.toUpper());
-    root.appendChild(element);
-    // The defaults first, so that a reader applying the document in order
-    // sets them before the edited values.
-    const QDomElement defaults = entry.firstChildElement(QStringLiteral("Property"));
-    for (QDomElement child = defaults.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        element.appendChild(doc.importNode(child, true));
-    addEditedProperties(doc, element, entry, control);
-    const QString valuePath = childText(entry, QStringLiteral("ValueProp"));
-    if (withValues && !valuePath.isEmpty())
-        addValue(doc, element, valuePath, ReadPropertyText(FindProperty(control, valuePath)));
-}
-
-// The offsets belong to the workstation: whatever the page holds is written
-// to Cfg.ini too, so the file and the page agree.
-void writeOffsetsToSettings(const QDomElement &pageElement)
-{
-    for (QDomElement child = pageElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.tagName();
-        for (const QString &key : {QStringLiteral("OffSetX"), QStringLiteral("OffSetY")})
-            if (name.compare(key, Qt::CaseInsensitive) == 0)
-                WriteIniString(QStringLiteral("PrintSet"), key, child.text().isEmpty() ? QStringLiteral("5") : child.text());
-    }
-}
-
-QObject *createTarget(TfrmPage &page, const QDomElement &element)
-{
-    if (element.tagName() == kPage)
-        return &page;
-    return page.NewControl(element.tagName());
-}
-
-void applyElement(TfrmPage &page, QObject *target, const QDomElement &element, DocumentReadResult &result)
+// Every child in order: its name a property path, its text the value.
+void applyElement(TfrmPage &page, QObject *target, const QDomElement &element, DocumentReadResult *result)
 {
     WritePropertyText(FindProperty(target, QStringLiteral("Name")), childText(element, QStringLiteral("Name")), &page);
     auto *control = qobject_cast<TQmControl *>(target);
@@ -84,49 +50,86 @@ void applyElement(TfrmPage &page, QObject *target, const QDomElement &element, D
         if (!ref.IsValid())
             continue;
         WritePropertyText(ref, child.text(), &page);
-        if (control && control->IsWindowed() && qstrcmp(ref.property.name(), "TabOrder") == 0) {
-            result.tabOrders[child.text().toInt()] = control;
+        if (result && control && control->IsWindowed() && qstrcmp(ref.property.name(), "TabOrder") == 0) {
+            result->tabOrders[child.text().toInt()] = control;
             if (child.text() == QLatin1String("0"))
-                result.focusCandidate = control;
+                result->focusCandidate = control;
         }
     }
+}
+
+bool isBackground(QObject *control)
+{
+    return qobject_cast<TQmImage *>(control)
+        && ReadPropertyText(FindProperty(control, QStringLiteral("IsBack"))) == QLatin1String("1");
 }
 
 } // namespace
 
-void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues)
+QDomElement ControlToElement(QDomDocument &doc, TQmControl *control, bool withValues)
+{
+    const QString className = ClassNameOf(control);
+    const QDomElement entry = FindClassEntry(className);
+    QDomElement element = doc.createElement(className.toUpper());
+    const QDomElement defaults = entry.firstChildElement(QStringLiteral("Property"));
+    for (QDomElement child = defaults.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        element.appendChild(doc.importNode(child, true));
+    addEditedProperties(doc, element, entry, control);
+    const QString valuePath = StoredValuePath(control);
+    if (withValues && !valuePath.isEmpty())
+        addValue(doc, element, valuePath, ReadPropertyText(FindProperty(control, valuePath)));
+    return element;
+}
+
+QDomDocument PageToDocument(TfrmPage &page, bool withValues)
 {
     QDomDocument doc = NewXmlDocument(QStringLiteral("PRINT"));
     QDomElement root = doc.documentElement();
     for (TQmControl *control : page.ControlsInDocumentOrder())
-        addControl(doc, root, control, withValues);
+        root.appendChild(ControlToElement(doc, control, withValues));
     QDomElement pageElement = doc.createElement(kPage);
     root.appendChild(pageElement);
     addEditedProperties(doc, pageElement, FindClassEntry(QStringLiteral("TfrmPage")), &page);
-    writeOffsetsToSettings(pageElement);
-    SaveXmlFile(doc, path);
+    return doc;
+}
+
+TQmControl *ElementToControl(TfrmPage &page, const QDomElement &element, DocumentReadResult *result)
+{
+    TQmControl *control = page.NewControl(element.tagName());
+    if (!control)
+        return nullptr;
+    applyElement(page, control, element, result);
+    if (auto *combo = qobject_cast<TQmEditComboBox *>(control))
+        combo->ClearSelection();
+    return control;
+}
+
+DocumentReadResult DocumentToPage(TfrmPage &page, const QDomDocument &doc)
+{
+    DocumentReadResult result;
+    for (QDomElement element = doc.documentElement().firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        if (element.tagName() == kPage) {
+            applyElement(page, &page, element, &result);
+            page.setOffSetX(ReadOffSet(true));
+            page.setOffSetY(ReadOffSet(false));
+            continue;
+        }
+        TQmControl *control = ElementToControl(page, element, &result);
+        if (control && isBackground(control))
+            result.background = control;
+    }
+    return result;
+}
+
+void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues)
+{
+    SaveXmlFile(PageToDocument(page, withValues), path);
 }
 
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
 {
-    DocumentReadResult result;
-    const QDomDocument doc = LoadXmlFile(path);
-    for (QDomElement element = doc.documentElement().firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        QObject *target = createTarget(page, element);
-        if (!target)
-            continue;
-        applyElement(page, target, element, result);
-        if (auto *combo = qobject_cast<TQmEditComboBox *>(target))
-            combo->ClearSelection();
-        if (target == &page) {
-            page.setOffSetX(ReadOffSet(true));
-            page.setOffSetY(ReadOffSet(false));
-        }
-        if (qobject_cast<TQmImage *>(target) && ReadPropertyText(FindProperty(target, QStringLiteral("IsBack"))) == QLatin1String("1"))
-            result.background = static_cast<TQmControl *>(target);
-    }
-    return result;
+    return DocumentToPage(page, LoadXmlFile(path));
 }
 
 } // namespace qm

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDomDocument>
 #include <QString>
 
 #include <map>
@@ -18,18 +19,38 @@ struct DocumentReadResult {
 
 // Template documents and print snapshots: root "PRINT", one element per field
 // control named by its upper-case class, then "PAGE". Which properties a
-// control element carries is decided by the control description.
+// control element carries is decided by the control description. The
+// element forms serve whatever keeps a control or a page apart from its file
+// (undo, the clipboard, snapshots, backups); the file functions wrap them.
 
-// Writes the page to `path`; the values the clerk typed only when
-// `withValues` (print snapshots). The page's offsets also go to Cfg.ini.
-// Throws QmError naming the file.
+// The control's element: its class's defaults first (so that a reader
+// applying the element in order sets them before the edited values), then
+// one child per edited property, then with `withValues` the filled-in value.
+QDomElement ControlToElement(QDomDocument &doc, TQmControl *control, bool withValues);
+
+// The whole page: its field controls in document order, then "PAGE" with
+// the page's edited properties. The values the clerk typed only when
+// `withValues` (print snapshots).
+QDomDocument PageToDocument(TfrmPage &page, bool withValues);
+
+// Creates the element's control on the page and sets its properties in
+// element order, the later of two settings winning; with `result`, its
+// recorded Enter order and focus are noted there. nullptr for an element that
+// names no field control class. Throws QmError for a value that does not fit
+// its property; the control stays on the page then.
+TQmControl *ElementToControl(TfrmPage &page, const QDomElement &element, DocumentReadResult *result = nullptr);
+
+// Builds the document's controls on the page (which must be empty) and sets
+// the page's own properties; the offsets come from Cfg.ini, the workstation's.
+// Elements naming no known class are passed over. Throws QmError for a value
+// that does not fit its property; what was read so far stays on the page.
+DocumentReadResult DocumentToPage(TfrmPage &page, const QDomDocument &doc);
+
+// Writes PageToDocument to `path`. Throws QmError naming the file.
 void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues);
 
-// Creates the document's controls on the page (which must be empty) and sets
-// their properties in document order, the later of two settings winning.
-// Elements naming no known class are passed over. Throws QmError for a file
-// that is not well-formed or a value that does not fit its property; what was
-// read so far stays on the page.
+// DocumentToPage from the file at `path`. Throws QmError also for a file
+// that is not well-formed.
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path);
 
 } // namespace qm

@@ -1,6 +1,6 @@
 #include "page/Unt_Page.h"
 
-#include "designer/ControlDescription.h"
+#include "rtti/ControlDescription.h"
 
 #include "common/Geometry.h"
 #include "controls/TQmEditComboBox.h"

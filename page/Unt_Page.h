@@ -1,6 +1,6 @@
 #pragma once
 #include "controls/TQmControl.h"
-#include "designer/EventBinding.h"
+#include "rtti/EventBinding.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +19,7 @@ class NameTag;
 // The page's parent is the view: the rulers and scroll bars are laid on it
 // beside the page. They belong to the page, not to the view's children, so
 // they survive ClearPage.
-class TfrmPage : public QWidget, public HandlerReceiver, public TabOrderHost {
+class TfrmPage : public QWidget, public HandlerReceiver, public PageHost {
     Q_OBJECT
     Q_PROPERTY(double MMWidth READ MMWidth WRITE setMMWidth)
     Q_PROPERTY(double MMHeight READ MMHeight WRITE setMMHeight)
@@ -42,7 +42,7 @@ public:
     void setOffSetX(double mm) { m_offSetX = mm; }
     double OffSetY() const { return m_offSetY; }
     void setOffSetY(double mm) { m_offSetY = mm; }
-    bool Loading() const { return m_loading; }
+    bool Loading() const override { return m_loading; }
     void setLoading(bool loading) { m_loading = loading; }
 
     // Clears the page and builds it from the template document at `path`; a

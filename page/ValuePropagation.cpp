@@ -3,6 +3,7 @@
 #include "common/DelimitedText.h"
 #include "controls/AmountText.h"
 #include "controls/ChineseWording.h"
+#include "controls/ControlValue.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
 #include "controls/TQmEditComboBox.h"
@@ -47,38 +48,17 @@ int MoneyChangeOf(const QObject *control)
     return edit ? edit->MoneyChange() : 0;
 }
 
-QString ValueText(const TQmControl *control)
+// A money grid takes only an amount, and only from another money grid;
+// every other receiver takes the text.
+void SetReceiverValue(TQmControl *receiver, const QString &value, bool fromMoneyGrid)
 {
-    if (const auto *grid = qobject_cast<const TQmCurEdit *>(control))
-        return PlainAmountText(grid->Value());
-    if (const auto *edit = qobject_cast<const TQmEdit *>(control))
-        return edit->Text();
-    if (const auto *memo = qobject_cast<const TQmMemo *>(control))
-        return memo->Text();
-    return static_cast<const TQmEditComboBox *>(control)->Text();
-}
-
-void SetText(TQmControl *control, const QString &text)
-{
-    if (auto *edit = qobject_cast<TQmEdit *>(control))
-        edit->setText(text);
-    else if (auto *memo = qobject_cast<TQmMemo *>(control))
-        memo->setText(text);
-    else if (auto *combo = qobject_cast<TQmEditComboBox *>(control))
-        combo->setText(text);
-}
-
-// A money grid takes the amount as a number; text that is no number leaves
-// it as it is.
-void SetValue(TQmControl *control, const QString &value)
-{
-    if (auto *grid = qobject_cast<TQmCurEdit *>(control)) {
+    if (qobject_cast<TQmCurEdit *>(receiver)) {
         const double amount = AmountOrMinusOne(WithoutCommas(value));
-        if (amount != -1)
-            grid->setValue(amount);
+        if (fromMoneyGrid && amount != -1)
+            SetValueText(receiver, PlainAmountText(amount));
         return;
     }
-    SetText(control, value);
+    SetValueText(receiver, value);
 }
 
 // The number, at least two digits long, without leading zeros beyond that.
@@ -150,27 +130,11 @@ QString ConvertDate(const QObject *sender, const QString &text, const QObject *r
     return capitals ? DayToCapitals(number) : digits;
 }
 
-// An amount in figures or capitals, rewritten as a money edit shows it:
-// capitals (1) or plain figures (2).
-QString ConvertAmount(const QString &text, int moneyChange)
-{
-    const QString trimmed = text.trimmed();
-    const double amount = AmountOrMinusOne(WithoutCommas(trimmed));
-    if (moneyChange == 1)
-        return AmountToCapitals(amount != -1 ? amount : CapitalsToAmount(trimmed));
-    if (amount != -1)
-        return PlainAmountText(amount);
-    if (text.isEmpty())
-        return QString();
-    const double read = CapitalsToAmount(WithoutCommas(trimmed));
-    return read != 0 ? PlainAmountText(read) : QString();
-}
-
 void FillResponseControl(const TQmCurEdit *grid)
 {
     TQmControl *response = FindPageControl(grid, grid->ResponseControl());
     if (qobject_cast<TQmEdit *>(response) || qobject_cast<TQmMemo *>(response))
-        SetText(response, AmountToCapitals(grid->Value()));
+        SetValueText(response, AmountToCapitals(grid->Value()));
 }
 
 void SynchroniseGroup(TQmControl *sender)
@@ -190,10 +154,7 @@ void SynchroniseGroup(TQmControl *sender)
                 converted = ConvertDate(sender, converted, receiver);
             if (moneyChange == 1 || moneyChange == 2)
                 converted = ConvertAmount(converted, moneyChange);
-            if (qobject_cast<TQmCurEdit *>(sender))
-                SetValue(receiver, converted);
-            else
-                SetText(receiver, converted);
+            SetReceiverValue(receiver, converted, qobject_cast<TQmCurEdit *>(sender) != nullptr);
         }
         if (moneyChange == 2)
             static_cast<TQmEdit *>(receiver)->GroupThousands();

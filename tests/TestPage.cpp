@@ -1,6 +1,6 @@
 #include "tests/TestPage.h"
 
-#include "designer/PropertyEngine.h"
+#include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
 
 qm::TQmControl *PlaceControl(qm::TfrmPage &page, const QString &className, const QString &name)

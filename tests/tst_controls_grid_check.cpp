@@ -2,8 +2,8 @@
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
@@ -67,6 +67,18 @@ struct Page {
         widget.show();
         return QTest::qWaitForWindowActive(&widget);
     }
+};
+
+// A page that says whether it is reading a document, and nothing more.
+struct LoadingPage : QWidget, PageHost {
+    explicit LoadingPage(bool loading)
+        : m_loading(loading)
+    {
+    }
+    int TabOrderOf(const TQmControl *) const override { return -1; }
+    void SetTabOrderOf(TQmControl *, int) override {}
+    bool Loading() const override { return m_loading; }
+    bool m_loading;
 };
 
 // Keys as the clerk presses them: "\b" Backspace, "\x1b" Esc, "\x7f" Delete.
@@ -547,8 +559,7 @@ private slots:
     {
         QFETCH(bool, loading);
         QFETCH(QString, checkPicture);
-        QWidget page;
-        page.setProperty("Loading", loading);
+        LoadingPage page(loading);
         auto *check = new TQmCheck(&page);
         writeProperty(check, QStringLiteral("CheckStyle"), QStringLiteral("1"));
         QCOMPARE(check->CheckPicture(), picture(QStringLiteral("C.png")));

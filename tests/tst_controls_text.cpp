@@ -8,8 +8,8 @@
 #include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
 #include "controls/TQmMemo.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "targets/TargetStore.h"
 #include "tests/TestProgramFolder.h"
 

@@ -2,9 +2,11 @@
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"
+#include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
 #include "tests/TestProgramFolder.h"
@@ -240,6 +242,7 @@ class TestLibrary : public QObject {
     void start(const QList<KindSpec> &kinds, const QStringList &fixedCopies = {})
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
         LoadStore();
@@ -539,6 +542,20 @@ private slots:
         m_window->OpenLink(edited);
         // Millimetres land on whole pixels: a reading is within a pixel.
         QVERIFY(qAbs(m_window->Page()->findChild<TQmControl *>(QStringLiteral("Qm1"))->MMLeft() - left) < 0.3);
+    }
+
+    void savingATemplateKeepsItsOffsetsInSettings()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("进账单")}}});
+        chooseOnLink(QStringLiteral("银行"), QStringLiteral("进账单"), QStringLiteral("btnEditItem"));
+        m_window->Page()->setOffSetX(7.5);
+        m_window->Page()->setOffSetY(-1);
+        item(QStringLiteral("mniSave"))->trigger();
+        QCOMPARE(ReadIniString("PrintSet", "OffSetX"), QString("7.5"));
+        QCOMPARE(ReadIniString("PrintSet", "OffSetY"), QString("-1"));
+        const QString file = ModalTree::File(m_window->CurrentTemplate()->item);
+        const QDomElement pageElement = LoadXmlFile(ModalTree::DocumentPath(file)).documentElement().firstChildElement("PAGE");
+        QCOMPARE(pageElement.firstChildElement("OffSetX").text(), QString("7.5"));
     }
 
     void deletingTheCurrentTemplate_data()

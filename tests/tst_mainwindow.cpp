@@ -4,7 +4,8 @@
 #include "app/Unt_NewNavBarView.h"
 #include "common/Settings.h"
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
@@ -92,6 +93,7 @@ class TestMainWindow : public QObject {
     void prepareFolder()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
         LoadStore();

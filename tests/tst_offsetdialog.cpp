@@ -1,5 +1,6 @@
 #include "common/Settings.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
@@ -65,6 +66,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         m_view = std::make_unique<QWidget>();
         m_view->resize(1000, 800);

@@ -1,6 +1,7 @@
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
@@ -73,6 +74,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         m_view = std::make_unique<QWidget>();
         m_view->resize(1000, 800);

@@ -4,7 +4,8 @@
 #include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PrintDlg.h"
@@ -41,7 +42,7 @@ class FailingControl : public TQmControl {
     Q_OBJECT
 public:
     using TQmControl::TQmControl;
-    Q_INVOKABLE void PrintSelf(qm::PrintCanvas *) { throw QmError(QStringLiteral("无法打印")); }
+    void PrintSelf(PrintCanvas *) override { throw QmError(QStringLiteral("无法打印")); }
 };
 
 QString run(const QString &program, const QStringList &arguments)
@@ -145,6 +146,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
         m_view = std::make_unique<QWidget>();

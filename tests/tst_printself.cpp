@@ -10,7 +10,9 @@
 #include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
 #include "controls/TQmMemo.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
+#include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
@@ -142,6 +144,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         WriteAbeam(true, kAbeamX);
         WriteAbeam(false, kAbeamY);
@@ -449,11 +452,9 @@ private:
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QPainter painter(&printer);
         painter.setBrush(Qt::NoBrush);
-        PrintCanvas canvas{&printer, &painter};
-        for (TQmControl *control : controls) {
-            if (!QMetaObject::invokeMethod(control, "PrintSelf", Qt::DirectConnection, Q_ARG(qm::PrintCanvas *, &canvas)))
-                qFatal("%s has no PrintSelf", control->metaObject()->className());
-        }
+        PrintCanvas canvas{&printer, &painter, PrintJobOf(*m_page)};
+        for (TQmControl *control : controls)
+            control->PrintSelf(&canvas);
         painter.end();
         return pdf;
     }

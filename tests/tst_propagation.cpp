@@ -1,7 +1,8 @@
 #include "controls/ChineseWording.h"
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
@@ -81,6 +82,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
         m_view = std::make_unique<QWidget>();
         m_view->resize(800, 600);

@@ -1,6 +1,6 @@
 #include "common/QmError.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QTest>

@@ -2,8 +2,9 @@
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
-#include "designer/PropertyEngine.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
@@ -73,6 +74,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        RegisterFieldControls();
         LoadDescription();
     }
     void cleanup()
@@ -186,14 +188,17 @@ private slots:
                  (QStringList{"MMWidth", "MMHeight", "PrintDir", "OffSetX", "OffSetY"}));
     }
 
-    void offsetsGoToSettings()
+    // Writing a document, a snapshot too, leaves the workstation's settings
+    // alone: the library's save command keeps Cfg.ini in step.
+    void writerLeavesSettingsAlone()
     {
         TfrmPage page;
         page.setOffSetX(7.5);
         page.setOffSetY(-1);
         page.SaveDocument(m_folder->path("Modal/o.xml"), false);
-        QCOMPARE(ReadIniString("PrintSet", "OffSetX"), QString("7.5"));
-        QCOMPARE(ReadIniString("PrintSet", "OffSetY"), QString("-1"));
+        page.SaveDocument(m_folder->path("History/o.xml"), true);
+        QVERIFY(ReadIniString("PrintSet", "OffSetX").isEmpty());
+        QVERIFY(ReadIniString("PrintSet", "OffSetY").isEmpty());
         const QDomElement pageElement = LoadXmlFile(m_folder->path("Modal/o.xml")).documentElement().firstChildElement("PAGE");
         QCOMPARE(pageElement.firstChildElement("OffSetX").text(), QString("7.5"));
     }

@@ -10,7 +10,8 @@
 #include "app/Unt_Main.h"
 #include "common/Settings.h"
 #include "controls/TQmControl.h"
-#include "designer/ControlDescription.h"
+#include "controls/ControlRegistry.h"
+#include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     // Written in another letter case: the printer is found regardless.
     WriteDefaultPrint(QString::fromLocal8Bit(argv[1]).toLower());
     WritePrintSwitch(QStringLiteral("Print"), false);
+    RegisterFieldControls();
     LoadDescription();
     LoadControlResources();
     LoadStore();

@@ -1,8 +1,8 @@
-#include "designer/PropertyEngine.h"
+#include "rtti/PropertyEngine.h"
 
 #include "common/DelimitedText.h"
 #include "common/QmError.h"
-#include "designer/ControlDescription.h"
+#include "rtti/ControlDescription.h"
 
 #include <QMetaEnum>
 #include <QVariant>

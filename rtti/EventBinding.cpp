@@ -1,4 +1,4 @@
-#include "designer/EventBinding.h"
+#include "rtti/EventBinding.h"
 
 namespace qm {
 

@@ -1,8 +1,7 @@
-#include "designer/ControlDescription.h"
+#include "rtti/ControlDescription.h"
 
 #include "common/ProgramFolder.h"
 #include "common/XmlFile.h"
-#include "controls/ControlRegistry.h"
 
 #include <QHash>
 
@@ -31,7 +30,6 @@ QDomDocument &Description()
 
 void LoadDescription()
 {
-    RegisterFieldControls();
     Description() = LoadXmlFile(ProgramPath(QStringLiteral("RTTI.xml")));
 }
 

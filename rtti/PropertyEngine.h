@@ -1,5 +1,5 @@
 #pragma once
-#include "designer/EventBinding.h"
+#include "rtti/EventBinding.h"
 
 #include <QDomElement>
 #include <QList>

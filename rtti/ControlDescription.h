@@ -12,7 +12,8 @@ namespace qm {
 // designer, how a new control starts, which properties the panel edits and
 // the template documents carry. Read once at start, never written.
 
-// Registers the creatable classes and loads RTTI.xml from the program folder.
+// Loads RTTI.xml from the program folder; the classes it describes are
+// registered by their own floors at start-up (RegisterClass).
 // Throws QmError naming the file when it is missing or not well-formed.
 void LoadDescription();
 // Forgets the document and the registry (the end of the program, or a test).
