@@ -1,25 +1,18 @@
 #include "page/Unt_Page.h"
 
-#include "rtti/ControlDescription.h"
-
 #include "common/Geometry.h"
 #include "controls/TQmEditComboBox.h"
 #include "page/TDrawPanel.h"
 #include "page/TemplateDocument.h"
 #include "page/ValuePropagation.h"
+#include "rtti/ControlDescription.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 namespace qm {
 
 namespace {
-
-// The breadth of a scroll bar as Windows draws it; the view leaves the
-// corner between the two bars to them.
-constexpr int kScrollBarBreadth = 17;
 
 // Stops repainting of the main window for as long as it lives, also when a
 // document fails to read part-way.
@@ -38,59 +31,7 @@ private:
     bool m_wasEnabled;
 };
 
-// A scroll bar as the page uses it: `maximum` is the scrolled length and
-// `pageSize` the part the view shows, so positions run to maximum − pageSize.
-void setScrollRange(QScrollBar *bar, int maximum, int pageSize)
-{
-    bar->setRange(0, qMax(0, maximum - pageSize));
-    bar->setPageStep(pageSize);
-}
-
-void putOnView(QWidget *widget, QWidget *view)
-{
-    if (widget->parentWidget() != view)
-        widget->setParent(view);
-}
-
 } // namespace
-
-// The light blue label with the control's name in red that sits on a
-// control's top edge in edit mode. Its identity is what the control's Hint
-// holds.
-class NameTag final : public QWidget {
-public:
-    NameTag(TfrmPage *page, TQmControl *control, int id)
-        : QWidget(page)
-        , m_control(control)
-        , m_label(new QLabel(this))
-        , m_id(id)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        m_label->setAutoFillBackground(true);
-        QPalette palette = m_label->palette();
-        palette.setColor(QPalette::Window, QColor(166, 202, 240));
-        palette.setColor(QPalette::WindowText, Qt::red);
-        m_label->setPalette(palette);
-        m_label->move(0, 0);
-    }
-
-    bool Tags(const QWidget *control) const { return m_control == control; }
-    int Id() const { return m_id; }
-
-    // Shows the control's current name, sized to it, on the control's top edge.
-    void FollowControl()
-    {
-        m_label->setText(m_control->Name());
-        m_label->adjustSize();
-        resize(m_label->size());
-        move(m_control->x(), m_control->y() - height());
-    }
-
-private:
-    QPointer<TQmControl> m_control;
-    QLabel *m_label;
-    int m_id;
-};
 
 TfrmPage::TfrmPage(QWidget *parent)
     : QWidget(parent)
@@ -117,28 +58,6 @@ TfrmPage::~TfrmPage()
     delete m_verticalRuler;
     delete m_horizontalBar;
     delete m_verticalBar;
-}
-
-void TfrmPage::createRulers()
-{
-    m_horizontalRuler = new TDrawPanel(this);
-    m_horizontalRuler->SetKind(0);
-    m_horizontalRuler->hide();
-    m_verticalRuler = new TDrawPanel(this);
-    m_verticalRuler->SetKind(1);
-    m_verticalRuler->move(0, m_horizontalRuler->height());
-    m_verticalRuler->hide();
-    m_horizontalRuler->SetOrigin(m_verticalRuler->width());
-}
-
-QScrollBar *TfrmPage::createScrollBar(Qt::Orientation orientation)
-{
-    auto *bar = new QScrollBar(orientation);
-    bar->setFocusPolicy(Qt::NoFocus);
-    bar->setRange(0, 0);
-    bar->hide();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar] { ScrollBarScroll(bar); });
-    return bar;
 }
 
 double TfrmPage::MMWidth() const
@@ -259,191 +178,6 @@ void TfrmPage::SetEditMode(bool on)
     emit EditModeChanged(on);
 }
 
-TDrawPanel *TfrmPage::HorizontalRuler() const
-{
-    return m_horizontalRuler;
-}
-
-TDrawPanel *TfrmPage::VerticalRuler() const
-{
-    return m_verticalRuler;
-}
-
-int TfrmPage::rulerWidth() const
-{
-    return m_verticalRuler->width();
-}
-
-int TfrmPage::rulerHeight() const
-{
-    return m_horizontalRuler->height();
-}
-
-// Showing or hiding the rulers puts the page where scroll position 0 has it,
-// so the bars start again from 0 and are laid out for the new extent.
-void TfrmPage::ShowRulers(bool on)
-{
-    QWidget *view = parentWidget();
-    m_rulersShown = on && view;
-    if (m_rulersShown) {
-        putOnView(m_horizontalRuler, view);
-        m_horizontalRuler->setGeometry(0, 0, rulerWidth() + width(), rulerHeight());
-        m_horizontalRuler->show();
-        putOnView(m_verticalRuler, view);
-        m_verticalRuler->setGeometry(0, rulerHeight(), rulerWidth(), height());
-        m_verticalRuler->show();
-        m_verticalRuler->raise();
-        move(rulerWidth(), rulerHeight());
-    } else {
-        m_horizontalRuler->hide();
-        m_verticalRuler->hide();
-        move(0, 0);
-    }
-    for (QScrollBar *bar : {m_horizontalBar.data(), m_verticalBar.data()}) {
-        const QSignalBlocker quiet(bar);
-        bar->setValue(0);
-    }
-    FormResize();
-}
-
-void TfrmPage::RepaintRulers()
-{
-    m_horizontalRuler->update();
-    m_verticalRuler->update();
-}
-
-QScrollBar *TfrmPage::HorizontalScrollBar() const
-{
-    return m_horizontalBar;
-}
-
-QScrollBar *TfrmPage::VerticalScrollBar() const
-{
-    return m_verticalBar;
-}
-
-void TfrmPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
-void TfrmPage::ViewResized()
-{
-    FormResize();
-}
-
-void TfrmPage::FormResize()
-{
-    QWidget *view = parentWidget();
-    if (!view)
-        return;
-    const int contentWidth = width() + (m_rulersShown ? rulerWidth() : 0);
-    const int contentHeight = height() + (m_rulersShown ? rulerHeight() : 0);
-    layHorizontalBar(view, contentWidth, height());
-    layVerticalBar(view, contentWidth, contentHeight);
-}
-
-// `pageHeight` without the ruler: the horizontal bar makes room for the
-// vertical one when the page alone is taller than the view.
-void TfrmPage::layHorizontalBar(QWidget *view, int contentWidth, int pageHeight)
-{
-    QScrollBar *bar = m_horizontalBar;
-    if (view->width() < contentWidth) {
-        putOnView(bar, view);
-        const bool besideVerticalBar = view->height() < pageHeight;
-        const int barWidth = besideVerticalBar ? view->width() - 16 : view->width();
-        setScrollRange(bar, besideVerticalBar ? contentWidth + 17 : contentWidth, view->width());
-        bar->setGeometry(0, view->height() - kScrollBarBreadth, barWidth, kScrollBarBreadth);
-        bar->show();
-        bar->raise();
-        return;
-    }
-    bar->hide();
-    {
-        // A hidden bar scrolls nothing: the page stands at its unscrolled place.
-        const QSignalBlocker quiet(bar);
-        bar->setRange(0, 0);
-    }
-    move(m_rulersShown ? rulerWidth() : 0, y());
-    m_horizontalRuler->move(0, m_horizontalRuler->y());
-}
-
-void TfrmPage::layVerticalBar(QWidget *view, int contentWidth, int contentHeight)
-{
-    QScrollBar *bar = m_verticalBar;
-    if (view->height() < contentHeight) {
-        putOnView(bar, view);
-        setScrollRange(bar, view->width() < contentWidth ? contentHeight + 17 : contentHeight, view->height());
-        bar->setGeometry(view->width() - kScrollBarBreadth, 0, kScrollBarBreadth, view->height());
-        bar->show();
-        bar->raise();
-        return;
-    }
-    bar->hide();
-    {
-        const QSignalBlocker quiet(bar);
-        bar->setRange(0, 0);
-    }
-    move(x(), m_rulersShown ? rulerHeight() : 0);
-    m_verticalRuler->move(m_verticalRuler->x(), rulerHeight());
-}
-
-void TfrmPage::ScrollBarScroll(QScrollBar *bar)
-{
-    if (bar == m_horizontalBar) {
-        move(-bar->value() + (m_rulersShown ? rulerWidth() : 0), y());
-        m_horizontalRuler->move(x() - rulerWidth(), m_horizontalRuler->y());
-    } else {
-        move(x(), -bar->value() + (m_rulersShown ? rulerHeight() : 0));
-        m_verticalRuler->move(m_verticalRuler->x(), y());
-    }
-}
-
-void TfrmPage::scrollTo(QScrollBar *bar, int position)
-{
-    {
-        const QSignalBlocker quiet(bar);
-        bar->setValue(position);
-    }
-    ScrollBarScroll(bar);
-}
-
-void TfrmPage::WheelScroll(bool down)
-{
-    if (m_verticalBar->isHidden())
-        return;
-    scrollTo(m_verticalBar, m_verticalBar->value() + (down ? 2 : -2));
-}
-
-// Enter may move the focus to a field outside the view: scroll it in with
-// some room around it.
-void TfrmPage::ScrollIntoView(QWidget *widget)
-{
-    QWidget *control = widget;
-    while (control && control->parentWidget() != this)
-        control = control->parentWidget();
-    QWidget *view = parentWidget();
-    if (!control || !view)
-        return;
-    QScrollBar *horizontal = m_horizontalBar;
-    QScrollBar *vertical = m_verticalBar;
-    const QPoint corner = control->mapTo(window(), QPoint(0, 0));
-    const QPoint viewCorner = view->mapTo(window(), QPoint(0, 0));
-    if (corner.y() < viewCorner.y())
-        scrollTo(vertical, qMax(0, vertical->value() + (corner.y() - viewCorner.y()) - 100));
-    if (corner.x() < viewCorner.x())
-        scrollTo(horizontal, qMax(0, horizontal->value() + (corner.x() - viewCorner.x()) - 50));
-    const int roomRight = view->width() + horizontal->value() - control->x() - control->width()
-        - (vertical->isHidden() ? 0 : vertical->width());
-    if (roomRight <= 0)
-        scrollTo(horizontal, qMin(horizontal->value() - roomRight + 50, horizontal->maximum()));
-    const int roomBelow = view->height() + vertical->value() - control->y() - control->height()
-        - (horizontal->isHidden() ? 0 : horizontal->height());
-    if (roomBelow < 0)
-        scrollTo(vertical, qMin(vertical->value() - roomBelow + 100, vertical->maximum()));
-}
-
 void TfrmPage::ControlKeyState(bool down)
 {
     m_keepTool = down;
@@ -473,65 +207,6 @@ QString TfrmPage::NewControlName() const
     while (k <= taken.size() && taken.contains(k))
         ++k;
     return QStringLiteral("Qm%1").arg(k);
-}
-
-NameTag *TfrmPage::tagOf(const QWidget *control) const
-{
-    const auto *tagged = qobject_cast<const TQmControl *>(control);
-    if (!tagged)
-        return nullptr;
-    bool isNumber = false;
-    const int id = tagged->Hint().toInt(&isNumber);
-    if (!isNumber)
-        return nullptr;
-    for (NameTag *tag : m_nameTags)
-        if (tag->Id() == id && tag->Tags(control))
-            return tag;
-    return nullptr;
-}
-
-QWidget *TfrmPage::NameTagOf(const QWidget *control) const
-{
-    return tagOf(control);
-}
-
-NameTag *TfrmPage::createNameTag(TQmControl *control)
-{
-    auto *tag = new NameTag(this, control, ++m_lastTagId);
-    control->setHint(QString::number(tag->Id()));
-    m_nameTags << tag;
-    tag->FollowControl();
-    tag->show();
-    return tag;
-}
-
-void TfrmPage::CreateNameTags()
-{
-    const QList<TQmControl *> controls = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
-    for (auto it = controls.crbegin(); it != controls.crend(); ++it)
-        if (!tagOf(*it))
-            createNameTag(*it)->raise();
-}
-
-void TfrmPage::RemoveNameTags()
-{
-    qDeleteAll(m_nameTags);
-    m_nameTags.clear();
-    for (TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
-        control->setHint(QString());
-}
-
-void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)
-{
-    auto *tagged = qobject_cast<TQmControl *>(control);
-    if (!tagged || tagged->parentWidget() != this)
-        return;
-    NameTag *tag = tagOf(tagged);
-    if (!tag)
-        tag = createNameTag(tagged);
-    tag->FollowControl();
-    if (toFront)
-        tag->raise();
 }
 
 void TfrmPage::NotifyEvent(QObject *sender)

@@ -1,0 +1,105 @@
+// The name tags of edit mode.
+#include "page/Unt_Page.h"
+
+#include <QLabel>
+
+namespace qm {
+
+// The light blue label with the control's name in red that sits on a
+// control's top edge in edit mode. Its identity is what the control's Hint
+// holds.
+class NameTag final : public QWidget {
+public:
+    NameTag(TfrmPage *page, TQmControl *control, int id)
+        : QWidget(page)
+        , m_control(control)
+        , m_label(new QLabel(this))
+        , m_id(id)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        m_label->setAutoFillBackground(true);
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::Window, QColor(166, 202, 240));
+        palette.setColor(QPalette::WindowText, Qt::red);
+        m_label->setPalette(palette);
+        m_label->move(0, 0);
+    }
+
+    bool Tags(const QWidget *control) const { return m_control == control; }
+    int Id() const { return m_id; }
+
+    // Shows the control's current name, sized to it, on the control's top edge.
+    void FollowControl()
+    {
+        m_label->setText(m_control->Name());
+        m_label->adjustSize();
+        resize(m_label->size());
+        move(m_control->x(), m_control->y() - height());
+    }
+
+private:
+    QPointer<TQmControl> m_control;
+    QLabel *m_label;
+    int m_id;
+};
+
+NameTag *TfrmPage::tagOf(const QWidget *control) const
+{
+    const auto *tagged = qobject_cast<const TQmControl *>(control);
+    if (!tagged)
+        return nullptr;
+    bool isNumber = false;
+    const int id = tagged->Hint().toInt(&isNumber);
+    if (!isNumber)
+        return nullptr;
+    for (NameTag *tag : m_nameTags)
+        if (tag->Id() == id && tag->Tags(control))
+            return tag;
+    return nullptr;
+}
+
+QWidget *TfrmPage::NameTagOf(const QWidget *control) const
+{
+    return tagOf(control);
+}
+
+NameTag *TfrmPage::createNameTag(TQmControl *control)
+{
+    auto *tag = new NameTag(this, control, ++m_lastTagId);
+    control->setHint(QString::number(tag->Id()));
+    m_nameTags << tag;
+    tag->FollowControl();
+    tag->show();
+    return tag;
+}
+
+void TfrmPage::CreateNameTags()
+{
+    const QList<TQmControl *> controls = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
+    for (auto it = controls.crbegin(); it != controls.crend(); ++it)
+        if (!tagOf(*it))
+            createNameTag(*it)->raise();
+}
+
+void TfrmPage::RemoveNameTags()
+{
+    qDeleteAll(m_nameTags);
+    m_nameTags.clear();
+    for (TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
+        control->setHint(QString());
+}
+
+void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)
+{
+    auto *tagged = qobject_cast<TQmControl *>(control);
+    if (!tagged || tagged->parentWidget() != this)
+        return;
+    NameTag *tag = tagOf(tagged);
+    if (!tag)
+        tag = createNameTag(tagged);
+    tag->FollowControl();
+    if (toFront)
+        tag->raise();
+}
+
+} // namespace qm
