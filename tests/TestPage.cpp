@@ -1,7 +1,9 @@
 #include "tests/TestPage.h"
 
-#include "rtti/PropertyEngine.h"
+#include "controls/ControlRegistry.h"
 #include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 
 qm::TQmControl *PlaceControl(qm::TfrmPage &page, const QString &className, const QString &name)
 {
@@ -9,4 +11,21 @@ qm::TQmControl *PlaceControl(qm::TfrmPage &page, const QString &className, const
     qm::ApplyInitialValues(control, &page);
     control->setName(name);
     return control;
+}
+
+PageFixture::PageFixture(const QSize &viewSize)
+    : view(std::make_unique<QWidget>())
+{
+    qm::RegisterFieldControls();
+    qm::LoadDescription();
+    view->resize(viewSize);
+    page = new qm::TfrmPage(view.get());
+    page->show();
+    view->show();
+}
+
+PageFixture::~PageFixture()
+{
+    view.reset();
+    qm::UnloadDescription();
 }

@@ -1,9 +1,8 @@
 #include "common/Settings.h"
-#include "controls/ControlRegistry.h"
-#include "rtti/ControlDescription.h"
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
+#include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -58,35 +57,26 @@ int redLine(const TfrmPage &page)
 class TestOffsetDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<QWidget> m_view;
+    std::unique_ptr<PageFixture> m_fixture;
     TfrmPage *m_page = nullptr;
 
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
-        m_view = std::make_unique<QWidget>();
-        m_view->resize(1000, 800);
-        m_page = new TfrmPage(m_view.get());
+        m_fixture = std::make_unique<PageFixture>();
+        m_page = m_fixture->page;
         m_page->setMMWidth(150);
         m_page->setMMHeight(100);
         m_page->ShowRulers(true);
-        m_page->show();
-        m_view->show();
     }
     void cleanup()
     {
-        m_view.reset();
-        UnloadDescription();
-        m_folder.reset();
+        m_fixture.reset();
     }
 
     void fieldsShowTheFileInGroupedTwoDecimals()
     {
-        m_folder->write("Cfg.ini", "[PrintSet]\nOffSetX=1234.5\nAbeamY=-0.5\n");
+        m_fixture->folder.write("Cfg.ini", "[PrintSet]\nOffSetX=1234.5\nAbeamY=-0.5\n");
         TfrmOffSet dialog(m_page);
         QCOMPARE(field(dialog, "edtOffSetX")->text(), QStringLiteral("1,234.50"));
         QCOMPARE(field(dialog, "edtOffSetY")->text(), QStringLiteral("5.00"));
@@ -118,7 +108,7 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(m_page->OffSetX(), value);
         QCOMPARE(m_page->OffSetY(), 5.0);
-        const QString file = QString::fromLatin1(m_folder->read("Cfg.ini"));
+        const QString file = QString::fromLatin1(m_fixture->folder.read("Cfg.ini"));
         QVERIFY2(file.contains("[PrintSet]") && file.contains(line + "\n") && file.contains("OffSetY=5\n") &&
                      file.contains("AbeamX=0\n") && file.contains("AbeamY=0.75\n"),
                  qPrintable(file));
@@ -144,7 +134,7 @@ private slots:
                 QTest::mouseClick(shown.findChild<QPushButton *>("btnCancel"), Qt::LeftButton);
         });
         QCOMPARE(result, int(QDialog::Rejected));
-        QVERIFY(m_folder->read("Cfg.ini").isEmpty());
+        QVERIFY(m_fixture->folder.read("Cfg.ini").isEmpty());
         QCOMPARE(m_page->OffSetX(), 5.0);
     }
 

@@ -1,6 +1,4 @@
 #include "controls/TQmControl.h"
-#include "controls/ControlRegistry.h"
-#include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
@@ -73,20 +71,12 @@ class TestPage : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
-        m_view = std::make_unique<QWidget>();
-        m_view->resize(1000, 800);
-        m_page = new TfrmPage(m_view.get());
-        m_page->show();
-        m_view->show();
+        m_fixture = std::make_unique<PageFixture>();
+        m_page = m_fixture->page;
     }
     void cleanup()
     {
-        m_view.reset();
-        UnloadDescription();
-        m_folder.reset();
+        m_fixture.reset();
     }
 
     void pageSizeInMillimetres()
@@ -212,8 +202,8 @@ private slots:
         QCOMPARE(m_page->pos(), QPoint(kRuler, kRuler));
         TDrawPanel *horizontal = m_page->HorizontalRuler();
         TDrawPanel *vertical = m_page->VerticalRuler();
-        QCOMPARE(horizontal->parentWidget(), m_view.get());
-        QCOMPARE(vertical->parentWidget(), m_view.get());
+        QCOMPARE(horizontal->parentWidget(), m_fixture->view.get());
+        QCOMPARE(vertical->parentWidget(), m_fixture->view.get());
         QVERIFY(horizontal->isVisible() && vertical->isVisible());
         QCOMPARE(horizontal->geometry(), QRect(0, 0, kRuler + m_page->width(), kRuler));
         QCOMPARE(vertical->geometry(), QRect(0, kRuler, kRuler, m_page->height()));
@@ -298,7 +288,7 @@ private slots:
         QFETCH(QPoint, unscrolled);
         m_page->resize(400, 300);
         m_page->ShowRulers(rulers);
-        m_view->resize(view);
+        m_fixture->view->resize(view);
         m_page->ViewResized();
         QScrollBar *hbar = m_page->HorizontalScrollBar();
         QScrollBar *vbar = m_page->VerticalScrollBar();
@@ -332,12 +322,12 @@ private slots:
     void viewGrowingBackPutsThePageHome()
     {
         m_page->resize(400, 300);
-        m_view->resize(300, 200);
+        m_fixture->view->resize(300, 200);
         m_page->ViewResized();
         m_page->HorizontalScrollBar()->setValue(50);
         m_page->VerticalScrollBar()->setValue(40);
         QCOMPARE(m_page->pos(), QPoint(-50, -40));
-        m_view->resize(600, 500);
+        m_fixture->view->resize(600, 500);
         m_page->ViewResized();
         QVERIFY(m_page->HorizontalScrollBar()->isHidden());
         QVERIFY(m_page->VerticalScrollBar()->isHidden());
@@ -346,7 +336,7 @@ private slots:
 
     void pageResizeRelaysTheBars()
     {
-        m_view->resize(500, 400);
+        m_fixture->view->resize(500, 400);
         m_page->resize(400, 300);
         QVERIFY(m_page->HorizontalScrollBar()->isHidden());
         m_page->setMMWidth(210);
@@ -356,7 +346,7 @@ private slots:
     void wheelScrollsTwoPixels()
     {
         m_page->resize(400, 300);
-        m_view->resize(500, 200);
+        m_fixture->view->resize(500, 200);
         m_page->ViewResized();
         m_page->WheelScroll(true);
         QCOMPARE(m_page->y(), -2);
@@ -372,7 +362,7 @@ private slots:
     void wheelNeedsTheVerticalBar()
     {
         m_page->resize(400, 300);
-        m_view->resize(300, 400); // only the horizontal bar
+        m_fixture->view->resize(300, 400); // only the horizontal bar
         m_page->ViewResized();
         m_page->HorizontalScrollBar()->setValue(30);
         m_page->WheelScroll(true);
@@ -393,14 +383,14 @@ private slots:
         QFETCH(bool, innerWidget);
         m_page->resize(800, 600);
         m_page->ShowRulers(rulers);
-        m_view->resize(300, 200);
+        m_fixture->view->resize(300, 200);
         m_page->ViewResized();
         TQmControl *far = place(*m_page, "TQmEdit", "Qm1", 600, 450);
         TQmControl *near = place(*m_page, "TQmEdit", "Qm2", 10, 10);
         const QRect visible(0, 0, 300 - kBar, 200 - kBar);
 
         m_page->ScrollIntoView(innerWidget ? far->Inner() : far);
-        QVERIFY(visible.contains(QRect(far->mapTo(m_view.get(), QPoint(0, 0)), far->size())));
+        QVERIFY(visible.contains(QRect(far->mapTo(m_fixture->view.get(), QPoint(0, 0)), far->size())));
 
         m_page->ScrollIntoView(innerWidget ? near->Inner() : near);
         QCOMPARE(m_page->HorizontalScrollBar()->value(), 0);
@@ -411,7 +401,7 @@ private slots:
     void scrollIntoViewLeavesAVisibleControl()
     {
         m_page->resize(800, 600);
-        m_view->resize(300, 200);
+        m_fixture->view->resize(300, 200);
         m_page->ViewResized();
         TQmControl *edit = place(*m_page, "TQmEdit", "Qm1", 100, 80);
         m_page->ScrollIntoView(edit);
@@ -539,11 +529,11 @@ private slots:
         TQmControl *edit = place(*m_page, "TQmEdit", "Qm1", 10, 30);
         edit->setMMLeft(10);
         m_page->SetEditMode(true);
-        const QString path = m_folder->path("Modal/t.xml");
+        const QString path = m_fixture->folder.path("Modal/t.xml");
         m_page->SaveDocument(path, false);
         QVERIFY(!m_page->NameTagOf(edit));
         QVERIFY(edit->Hint().isEmpty());
-        QVERIFY(!m_folder->read("Modal/t.xml").contains("<Hint>"));
+        QVERIFY(!m_fixture->folder.read("Modal/t.xml").contains("<Hint>"));
 
         m_page->LoadDocument(path);
         auto *loaded = m_page->findChild<TQmControl *>("Qm1", Qt::FindDirectChildrenOnly);
@@ -559,8 +549,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<QWidget> m_view;
+    std::unique_ptr<PageFixture> m_fixture;
     TfrmPage *m_page = nullptr;
 };
 

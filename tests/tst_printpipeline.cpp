@@ -4,8 +4,6 @@
 #include "controls/PrintCanvas.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
-#include "controls/ControlRegistry.h"
-#include "rtti/ControlDescription.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PrintDlg.h"
@@ -110,8 +108,7 @@ Q_DECLARE_METATYPE(PromptAction)
 class TestPrintPipeline : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<QWidget> m_view;
+    std::unique_ptr<PageFixture> m_fixture;
     TfrmPage *m_page = nullptr;
     QTemporaryDir m_output;
 
@@ -145,20 +142,13 @@ private slots:
     }
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
+        m_fixture = std::make_unique<PageFixture>();
+        m_page = m_fixture->page;
         LoadControlResources();
-        m_view = std::make_unique<QWidget>();
-        m_view->resize(1000, 800);
-        m_page = new TfrmPage(m_view.get());
-        m_page->show();
     }
     void cleanup()
     {
-        m_view.reset();
-        UnloadDescription();
-        m_folder.reset();
+        m_fixture.reset();
     }
 
     void paperFormIsTheTemplateSizeInTenths_data()

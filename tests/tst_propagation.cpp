@@ -1,7 +1,5 @@
 #include "controls/ChineseWording.h"
 #include "controls/TQmControl.h"
-#include "controls/ControlRegistry.h"
-#include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
@@ -81,21 +79,14 @@ class TestPropagation : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
-        m_view = std::make_unique<QWidget>();
-        m_view->resize(800, 600);
-        m_page = new TfrmPage(m_view.get());
+        m_fixture = std::make_unique<PageFixture>(QSize(800, 600));
+        m_page = m_fixture->page;
         m_page->resize(700, 500);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_fixture->view.get()));
     }
     void cleanup()
     {
-        m_view.reset();
-        UnloadDescription();
-        m_folder.reset();
+        m_fixture.reset();
     }
 
     void moneyGridWritesCapitals_data()
@@ -338,8 +329,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<QWidget> m_view;
+    std::unique_ptr<PageFixture> m_fixture;
     TfrmPage *m_page = nullptr;
 };
 
