@@ -1,6 +1,7 @@
 #include "page/Unt_Page.h"
 
 #include "common/Geometry.h"
+#include "common/UpdatesLock.h"
 #include "controls/TQmEditComboBox.h"
 #include "page/TDrawPanel.h"
 #include "page/TemplateDocument.h"
@@ -12,26 +13,6 @@
 
 namespace qm {
 
-namespace {
-
-// Stops repainting of the main window for as long as it lives, also when a
-// document fails to read part-way.
-class UpdatesLock {
-public:
-    explicit UpdatesLock(QWidget *widget)
-        : m_widget(widget->window())
-        , m_wasEnabled(m_widget->updatesEnabled())
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~UpdatesLock() { m_widget->setUpdatesEnabled(m_wasEnabled); }
-
-private:
-    QWidget *m_widget;
-    bool m_wasEnabled;
-};
-
-} // namespace
 
 TfrmPage::TfrmPage(QWidget *parent)
     : QWidget(parent)
@@ -84,7 +65,7 @@ void TfrmPage::setMMHeight(double mm)
 
 void TfrmPage::LoadDocument(const QString &path)
 {
-    const UpdatesLock lock(this);
+    const UpdatesLock lock(window());
     m_loading = true;
     struct LoadingReset {
         TfrmPage *page;
