@@ -9,6 +9,8 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/UpdatesLock.h"
+#include "designer/PageDesign.h"
+#include "designer/Unt_AttrSet.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
@@ -259,6 +261,11 @@ void TfrmMain::createView()
     m_page = new TfrmPage(pnlView);
     m_page->move(0, 0);
     m_page->show();
+    frmAttrSet = new TfrmAttrSet(this);
+    frmAttrSet->hide();
+    m_design = new TPageDesign(m_page, frmAttrSet);
+    // The panel shows exactly in edit mode and takes its room from the view.
+    connect(m_page, &TfrmPage::EditModeChanged, this, [this] { FormResize(); });
 }
 
 void TfrmMain::LoadDeskImage()
@@ -340,8 +347,12 @@ void TfrmMain::FormResize()
     imgTitle->setGeometry(pnlTitle->rect());
     const int below = area.top() + kTitleHeight;
     const int sideWidth = m_sideBar->isHidden() ? 0 : kSideBarWidth;
+    const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
-    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth, area.height() - kTitleHeight);
+    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth,
+                         area.height() - kTitleHeight);
+    frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
+                            area.height() - kTitleHeight);
 
     PlaceCaptionButtons();
     tlbMain->resize(tlbMain->sizeHint());

@@ -14,6 +14,8 @@ class QToolBar;
 namespace qm {
 
 class TdxSideBar;
+class TfrmAttrSet;
+class TPageDesign;
 class TfrmPage;
 class TImageBtn;
 struct TNavBarGroup;
@@ -42,6 +44,8 @@ public:
 
     TfrmPage *Page() const { return m_page; }
     TdxSideBar *SideBar() const { return m_sideBar; }
+    TfrmAttrSet *AttrSet() const { return frmAttrSet; }
+    TPageDesign *Design() const { return m_design; }
     // The side bar link whose template the page shows; null for none.
     TNavBarLink *CurrentTemplate() const { return m_current; }
     TNavBarGroup *FixedKindGroup() const { return m_fixedGroup; }
@@ -161,6 +165,8 @@ private:
     QLabel *lblF3 = nullptr;
     TdxSideBar *m_sideBar = nullptr;
     TfrmPage *m_page = nullptr;
+    TfrmAttrSet *frmAttrSet = nullptr;
+    TPageDesign *m_design = nullptr;
 
     QAction *mniSave = nullptr;
     QAction *mniCancel = nullptr;

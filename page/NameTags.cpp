@@ -17,6 +17,8 @@ public:
         , m_id(id)
     {
         setFocusPolicy(Qt::NoFocus);
+        // A click on a tag reaches what lies beneath it: tags are no controls.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label->setAutoFillBackground(true);
         QPalette palette = m_label->palette();
         palette.setColor(QPalette::Window, QColor(166, 202, 240));
@@ -87,6 +89,14 @@ void TfrmPage::RemoveNameTags()
     m_nameTags.clear();
     for (TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
         control->setHint(QString());
+}
+
+void TfrmPage::RemoveNameTag(const QWidget *control)
+{
+    if (NameTag *tag = tagOf(control)) {
+        m_nameTags.removeAll(tag);
+        delete tag;
+    }
 }
 
 void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)

@@ -36,7 +36,9 @@ void TfrmPage::createRulers()
     m_horizontalRuler = new TDrawPanel(this);
     m_horizontalRuler->SetKind(0);
     m_horizontalRuler->hide();
+    connect(m_horizontalRuler, &TDrawPanel::Clicked, this, &TfrmPage::RulerClicked);
     m_verticalRuler = new TDrawPanel(this);
+    connect(m_verticalRuler, &TDrawPanel::Clicked, this, &TfrmPage::RulerClicked);
     m_verticalRuler->SetKind(1);
     m_verticalRuler->move(0, m_horizontalRuler->height());
     m_verticalRuler->hide();
@@ -51,6 +53,12 @@ QScrollBar *TfrmPage::createScrollBar(Qt::Orientation orientation)
     bar->hide();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar] { ScrollBarScroll(bar); });
     return bar;
+}
+
+void TfrmPage::FitRulers()
+{
+    m_horizontalRuler->resize(rulerWidth() + width(), m_horizontalRuler->height());
+    m_verticalRuler->resize(m_verticalRuler->width(), height());
 }
 
 TDrawPanel *TfrmPage::HorizontalRuler() const
@@ -192,6 +200,7 @@ void TfrmPage::ScrollBarScroll(QScrollBar *bar)
         move(x(), -bar->value() + (m_rulersShown ? rulerHeight() : 0));
         m_verticalRuler->move(m_verticalRuler->x(), y());
     }
+    emit Scrolled();
 }
 
 void TfrmPage::scrollTo(QScrollBar *bar, int position)

@@ -27,6 +27,11 @@ void TDrawPanel::SetKind(int kind)
         resize(kBreadth, height());
 }
 
+void TDrawPanel::mousePressEvent(QMouseEvent *)
+{
+    emit Clicked();
+}
+
 void TDrawPanel::SetMarker(int marker)
 {
     m_marker = marker;

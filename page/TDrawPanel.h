@@ -26,8 +26,13 @@ public:
     int Origin() const { return m_origin; }
     void SetOrigin(int origin);
 
+signals:
+    // A press on the ruler: in edit mode it selects the page.
+    void Clicked();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void paintTicks(QPainter &painter) const;

@@ -7,6 +7,7 @@
 #include "page/TemplateDocument.h"
 #include "page/ValuePropagation.h"
 #include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 
 #include <QFile>
 #include <QScrollBar>
@@ -49,7 +50,8 @@ double TfrmPage::MMWidth() const
 void TfrmPage::setMMWidth(double mm)
 {
     resize(MMToScreenPixels(Axis::Horizontal, mm), height());
-    m_horizontalRuler->resize(rulerWidth() + width(), m_horizontalRuler->height());
+    FitRulers();
+    emit SizeWritten();
 }
 
 double TfrmPage::MMHeight() const
@@ -60,7 +62,8 @@ double TfrmPage::MMHeight() const
 void TfrmPage::setMMHeight(double mm)
 {
     resize(width(), MMToScreenPixels(Axis::Vertical, mm));
-    m_verticalRuler->resize(m_verticalRuler->width(), height());
+    FitRulers();
+    emit SizeWritten();
 }
 
 void TfrmPage::LoadDocument(const QString &path)
@@ -106,6 +109,7 @@ void TfrmPage::ClearPage()
     for (auto it = controls.crbegin(); it != controls.crend(); ++it)
         delete *it;
     m_tabList.clear();
+    emit Cleared();
 }
 
 QList<TQmControl *> TfrmPage::ControlsInDocumentOrder() const
@@ -126,6 +130,25 @@ TQmControl *TfrmPage::NewControl(const QString &className)
     control->setParent(this);
     AdoptControl(control);
     control->show();
+    return control;
+}
+
+TQmControl *TfrmPage::CreateControl(const QString &className, const QPoint &at)
+{
+    TQmControl *control = nullptr;
+    {
+        const UpdatesLock lock(this);
+        control = NewControl(className);
+        if (!control)
+            return nullptr;
+        control->move(at);
+        control->setName(NewControlName());
+        if (control->IsWindowed())
+            control->setTabOrder(int(m_tabList.size()) - 1);
+        UpdateNameTag(control, true);
+        ApplyInitialValues(control, this);
+    }
+    update();
     return control;
 }
 
@@ -162,6 +185,8 @@ void TfrmPage::SetEditMode(bool on)
 void TfrmPage::ControlKeyState(bool down)
 {
     m_keepTool = down;
+    if (!down)
+        emit KeepToolReleased();
 }
 
 void TfrmPage::PostComboChange(TQmControl *combo)
@@ -215,7 +240,7 @@ void TfrmPage::RunHandler(const QString &name, QObject *sender, EventArgs &args)
 int TfrmPage::TabOrderOf(const TQmControl *control) const
 {
     for (qsizetype i = 0, order = 0; i < m_tabList.size(); ++i) {
-        if (m_tabList[i].isNull())
+        if (!isOnPage(m_tabList[i]))
             continue;
         if (m_tabList[i] == control)
             return int(order);
@@ -234,7 +259,14 @@ void TfrmPage::SetTabOrderOf(TQmControl *control, int order)
 
 void TfrmPage::pruneTabList()
 {
-    m_tabList.removeIf([](const QPointer<TQmControl> &control) { return control.isNull(); });
+    m_tabList.removeIf([this](const QPointer<TQmControl> &control) { return !isOnPage(control); });
+}
+
+// A control the designer deleted leaves the page at once and is freed a
+// moment later.
+bool TfrmPage::isOnPage(const TQmControl *control) const
+{
+    return control && control->parentWidget() == this;
 }
 
 void TfrmPage::applyFocusChain()

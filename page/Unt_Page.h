@@ -65,6 +65,11 @@ public:
     // page, shown, in the Enter order (labels and pictures below the windowed
     // controls); nullptr for a class name nobody registered.
     TQmControl *NewControl(const QString &className);
+    // A control placed from the toolbox: a new control of the class with its
+    // top left corner at `at` (page pixels), the next free name, the last
+    // place in the Enter order, its name tag and the class's initial values
+    // (events bound to the page). nullptr for an unknown class.
+    TQmControl *CreateControl(const QString &className, const QPoint &at);
 
     // Edit mode shows a name tag on every control; nothing happens when the
     // page already is in the requested mode.
@@ -75,6 +80,8 @@ public:
     // without a view shows none.
     void ShowRulers(bool on);
     bool RulersShown() const { return m_rulersShown; }
+    // The rulers run along the page's whole width and height.
+    void FitRulers();
     // The printer offsets moved: the red lines follow.
     void RepaintRulers();
     TDrawPanel *HorizontalRuler() const;
@@ -110,6 +117,8 @@ public:
     void RemoveNameTags();
     // Puts the control's tag (made when missing) back on its top edge.
     void UpdateNameTag(QWidget *control, bool toFront);
+    // Frees the control's tag, if it has one.
+    void RemoveNameTag(const QWidget *control);
     // The tag of a control, or nullptr.
     QWidget *NameTagOf(const QWidget *control) const;
 
@@ -125,6 +134,13 @@ public:
 
 signals:
     void EditModeChanged(bool on);
+    // For edit mode: the page was emptied, one of its rulers clicked, its
+    // size written, its view scrolled, or the Ctrl key released.
+    void Cleared();
+    void RulerClicked();
+    void SizeWritten();
+    void Scrolled();
+    void KeepToolReleased();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -133,6 +149,7 @@ private:
     void AdoptControl(TQmControl *control);
     void applyFocusChain();
     void pruneTabList();
+    bool isOnPage(const TQmControl *control) const;
 
     void createRulers();
     QScrollBar *createScrollBar(Qt::Orientation orientation);

@@ -1,0 +1,551 @@
+#include "designer/DesignHookUtils.h"
+
+#include "controls/TQmCheck.h"
+#include "page/Unt_Page.h"
+#include "rtti/PropertyEngine.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qm {
+
+namespace {
+
+// The workspace colour of the system the templates come from: the handles
+// of a multiple selection are drawn in it.
+const QColor kWorkspaceColor(0xAB, 0xAB, 0xAB);
+
+const QList<int> kAllPositions{0, 1, 2, 3, 4, 5, 6, 7};
+// The page keeps its top left corner: only its right and bottom edges move.
+const QList<int> kPagePositions{3, 4, 5};
+
+Qt::CursorShape cursorOf(int position)
+{
+    switch (position) {
+    case 0:
+    case 4: return Qt::SizeFDiagCursor;
+    case 2:
+    case 6: return Qt::SizeBDiagCursor;
+    case 1:
+    case 5: return Qt::SizeVerCursor;
+    default: return Qt::SizeHorCursor;
+    }
+}
+
+bool isCorner(int position)
+{
+    return position % 2 == 0;
+}
+
+bool isArrow(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
+
+bool isInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ handles
+
+TGrabHandle::TGrabHandle(TDesignerHook *designer, QWidget *control, int position)
+    : QWidget(control->parentWidget())
+    , m_designer(designer)
+    , m_control(control)
+    , m_owner(control)
+    , m_position(position)
+{
+    setObjectName(QStringLiteral("GrabHandle%1").arg(position));
+    setFocusPolicy(Qt::NoFocus);
+    resize(kSize, kSize);
+    hide();
+}
+
+void TGrabHandle::SetColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void TGrabHandle::paintEvent(QPaintEvent *)
+{
+    if (m_pressed)
+        return;
+    QPainter(this).fillRect(rect(), m_color);
+}
+
+void TGrabHandle::mousePressEvent(QMouseEvent *event)
+{
+    // Handles of a multiple selection cannot resize.
+    if (m_designer->SelectionCount() > 1 || !m_control)
+        return;
+    m_pressed = true;
+    m_designer->SetDragging(true);
+    m_designer->SetLastMousePoint(event->globalPosition().toPoint());
+}
+
+void TGrabHandle::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !m_designer->Dragging() || !m_control)
+        return;
+    const QPoint cursor = event->globalPosition().toPoint();
+    QPoint last = m_designer->LastMousePoint();
+    // Positive when the pointer moved left or up.
+    const int dx = last.x() - cursor.x();
+    const int dy = last.y() - cursor.y();
+    if (qAbs(dx) < 2 && qAbs(dy) < 2)
+        return;
+    if (qobject_cast<TQmCheck *>(m_control))
+        return;
+    QRect bounds = m_control->geometry();
+    // Corners apply their horizontal part first, then the vertical one; an
+    // axis that would leave the control narrower than 2 pixels is not applied
+    // and its last point stays, so later steps are measured from there.
+    if (leftEdge() && bounds.width() + dx >= 2) {
+        bounds.setLeft(bounds.left() - dx);
+        last.setX(cursor.x());
+    } else if (rightEdge() && bounds.width() - dx >= 2) {
+        bounds.setWidth(bounds.width() - dx);
+        last.setX(cursor.x());
+    }
+    if (topEdge() && bounds.height() + dy >= 2) {
+        bounds.setTop(bounds.top() - dy);
+        last.setY(cursor.y());
+    } else if (bottomEdge() && bounds.height() - dy >= 2) {
+        bounds.setHeight(bounds.height() - dy);
+        last.setY(cursor.y());
+    }
+    m_control->setGeometry(bounds);
+    m_designer->SetLastMousePoint(last);
+    if (m_designer->OnHandleResize)
+        m_designer->OnHandleResize(m_control, m_position, bounds.width(), bounds.height(), bounds.left(), bounds.top());
+}
+
+void TGrabHandle::mouseReleaseEvent(QMouseEvent *)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    m_designer->SetDragging(false);
+}
+
+TGrabHandleManager::TGrabHandleManager(TDesignerHook *designer)
+    : m_designer(designer)
+{
+}
+
+TGrabHandleManager::~TGrabHandleManager()
+{
+    for (const QPointer<TGrabHandle> &handle : std::as_const(m_handles))
+        delete handle.data();
+}
+
+QList<TGrabHandle *> TGrabHandleManager::Handles() const
+{
+    QList<TGrabHandle *> handles;
+    for (const QPointer<TGrabHandle> &handle : m_handles)
+        if (handle)
+            handles << handle;
+    return handles;
+}
+
+QList<TGrabHandle *> TGrabHandleManager::HandlesOf(const QWidget *control) const
+{
+    QList<TGrabHandle *> handles;
+    for (TGrabHandle *handle : Handles())
+        if (handle->Handles(control))
+            handles << handle;
+    return handles;
+}
+
+void TGrabHandleManager::CreateHandles(QWidget *control, const QList<int> &positions)
+{
+    for (int position : positions)
+        m_handles << new TGrabHandle(m_designer, control, position);
+}
+
+void TGrabHandleManager::FreeHandlesOf(const QWidget *control)
+{
+    for (TGrabHandle *handle : HandlesOf(control))
+        delete handle;
+    m_handles.removeIf([](const QPointer<TGrabHandle> &handle) { return handle.isNull(); });
+}
+
+// ----------------------------------------------------------------- designer
+
+TDesignerHook::TDesignerHook(TfrmPage *page)
+    : QObject(page)
+    , m_page(page)
+    , m_handles(this)
+{
+    hook(page);
+}
+
+TDesignerHook::~TDesignerHook()
+{
+    unhook(m_page);
+}
+
+void TDesignerHook::hook(QObject *object)
+{
+    if (!object->isWidgetType() || qobject_cast<TGrabHandle *>(object))
+        return;
+    object->installEventFilter(this);
+    for (QObject *child : object->children())
+        hook(child);
+}
+
+void TDesignerHook::unhook(QObject *object)
+{
+    object->removeEventFilter(this);
+    // While the page is being freed, its freed children are gaps in the list.
+    for (QObject *child : object->children())
+        if (child)
+            unhook(child);
+}
+
+bool TDesignerHook::isPage(const QWidget *widget) const
+{
+    return widget == m_page;
+}
+
+QWidget *TDesignerHook::senderOf(QWidget *widget) const
+{
+    QWidget *control = widget;
+    while (control && control != m_page && control->parentWidget() != m_page)
+        control = control->parentWidget();
+    if (!control || qobject_cast<TGrabHandle *>(control))
+        return nullptr;
+    return control;
+}
+
+bool TDesignerHook::IsSelected(const QWidget *control) const
+{
+    return std::any_of(m_selection.cbegin(), m_selection.cend(),
+                       [control](const QPointer<QWidget> &selected) { return selected == control; });
+}
+
+QList<QWidget *> TDesignerHook::Selection() const
+{
+    QList<QWidget *> selection;
+    for (const QPointer<QWidget> &control : m_selection)
+        if (control)
+            selection << control;
+    return selection;
+}
+
+void TDesignerHook::Select(QWidget *control)
+{
+    m_selection << control;
+    // A control freed while selected leaves the selection with its handles.
+    connect(control, &QObject::destroyed, this, [this, control] { Deselect(control); }, Qt::UniqueConnection);
+    // Millimetre geometry written elsewhere (the panel) moves the handles too.
+    if (auto *field = qobject_cast<TQmControl *>(control))
+        connect(field, &TQmControl::GeometryWritten, this, &TDesignerHook::redrawShownHandles, Qt::UniqueConnection);
+    m_handles.CreateHandles(control, isPage(control) ? kPagePositions : kAllPositions);
+    for (TGrabHandle *handle : m_handles.HandlesOf(control))
+        PlaceHandle(handle);
+}
+
+void TDesignerHook::ClearSelection()
+{
+    while (!m_selection.isEmpty())
+        Deselect(m_selection.last());
+}
+
+void TDesignerHook::Deselect(QWidget *control)
+{
+    m_selection.removeIf([control](const QPointer<QWidget> &selected) {
+        return selected == control || selected.isNull();
+    });
+    m_handles.FreeHandlesOf(control);
+    if (control)
+        disconnect(control, nullptr, this, nullptr);
+}
+
+void TDesignerHook::RedrawHandles(bool show)
+{
+    if (!m_page->EditMode())
+        return;
+    const int count = SelectionCount();
+    for (TGrabHandle *handle : m_handles.Handles()) {
+        handle->SetColor(count < 2 ? QColor(Qt::black) : kWorkspaceColor);
+        PlaceHandle(handle);
+        const bool visible = handle->Pressed() || (show && (count == 1 || (count >= 2 && isCorner(handle->Position()))));
+        handle->setVisible(visible);
+    }
+}
+
+void TDesignerHook::redrawShownHandles()
+{
+    RedrawHandles(true);
+}
+
+void TDesignerHook::SetDragging(bool on)
+{
+    m_dragging = on;
+    RedrawHandles(!on);
+}
+
+void TDesignerHook::PlaceHandle(TGrabHandle *handle)
+{
+    const QWidget *control = handle->Control();
+    if (!control)
+        return;
+    const QRect c = control->geometry();
+    const int half = TGrabHandle::kSize / 2;
+    const int middleX = c.left() + (c.width() - TGrabHandle::kSize) / 2;
+    const int middleY = c.top() + (c.height() - TGrabHandle::kSize) / 2;
+    const int right = c.left() + c.width() - half;
+    const int bottom = c.top() + c.height() - half;
+    const int left = c.left() - half;
+    const int top = c.top() - half;
+    static const int xs[8] = {0, 1, 2, 2, 2, 1, 0, 0};
+    static const int ys[8] = {0, 0, 0, 1, 2, 2, 2, 1};
+    const int column[3] = {left, middleX, right};
+    const int row[3] = {top, middleY, bottom};
+    handle->move(column[xs[handle->Position()]], row[ys[handle->Position()]]);
+    const bool plainArrow = SelectionCount() > 1 || qobject_cast<const TQmCheck *>(control);
+    handle->setCursor(plainArrow ? Qt::ArrowCursor : cursorOf(handle->Position()));
+    handle->raise();
+}
+
+QPoint TDesignerHook::confined(const QPoint &global) const
+{
+    if (m_confinement.isNull())
+        return global;
+    return QPoint(qBound(m_confinement.left(), global.x(), m_confinement.right()),
+                  qBound(m_confinement.top(), global.y(), m_confinement.bottom()));
+}
+
+bool TDesignerHook::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded)
+        hook(static_cast<QChildEvent *>(event)->child());
+    if (!watched->isWidgetType())
+        return false;
+    return IsDesignMsg(static_cast<QWidget *>(watched), event);
+}
+
+bool TDesignerHook::IsDesignMsg(QWidget *receiver, QEvent *event)
+{
+    if (!isInputEvent(event->type()))
+        return false;
+    QWidget *sender = senderOf(receiver);
+    if (!sender)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        DesignKeyDown(sender, key->key(), key->modifiers());
+        break;
+    }
+    case QEvent::MouseMove:
+        DesignMouseMove(sender, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
+            DesignMouseDown(sender, mouse->button(), mouse->modifiers(), mouse->globalPosition().toPoint());
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            DesignMouseUp(sender, mouse->button(), mouse->modifiers());
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void TDesignerHook::DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                    const QPoint &global)
+{
+    if (m_dragging)
+        return;
+    m_pressPoint = global;
+    QWidget *given = nullptr;
+    bool handled = false;
+    if (OnBeforeMouseDown)
+        OnBeforeMouseDown(button, given, handled);
+    if (given && handled) {
+        ClearSelection();
+        Select(given);
+        RedrawHandles(true);
+    }
+    if (handled)
+        return;
+    if (shift & Qt::ShiftModifier) {
+        if (!IsSelected(sender)) {
+            Select(sender);
+            SetDragging(false);
+        } else {
+            Deselect(sender);
+            RedrawHandles(true);
+        }
+        return;
+    }
+    if (shift & Qt::ControlModifier) {
+        const bool wasSelected = IsSelected(sender);
+        ClearSelection();
+        const auto *control = qobject_cast<const TQmControl *>(sender);
+        if (control && !control->IsWindowed())
+            return;
+        if (!isPage(sender)) {
+            if (!wasSelected)
+                Select(sender);
+            RedrawHandles(true);
+            return;
+        }
+        m_containerPress = true;
+        return;
+    }
+    if (!IsSelected(sender)) {
+        ClearSelection();
+        Select(sender);
+    }
+    SetDragging(true);
+    m_dragTarget = sender;
+    const QWidget *area = sender->parentWidget();
+    m_confinement = area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size()) : QRect();
+    m_lastPoint = confined(global);
+}
+
+void TDesignerHook::DesignMouseMove(QWidget *sender, const QPoint &global)
+{
+    // The page itself is never dragged.
+    if (isPage(sender) || !m_dragging)
+        return;
+    const QPoint cursor = confined(global);
+    const QPoint step = cursor - m_lastPoint;
+    const QList<QWidget *> selection = Selection();
+    for (auto it = selection.crbegin(); it != selection.crend(); ++it) {
+        QWidget *control = *it;
+        if (control->parentWidget() == sender->parentWidget())
+            control->move(control->pos() + step);
+        else
+            Deselect(control);
+    }
+    m_lastPoint = cursor;
+    if (OnControlsMoved)
+        OnControlsMoved(sender, SelectionCount());
+}
+
+void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::KeyboardModifiers)
+{
+    if (m_dragging) {
+        m_confinement = QRect();
+        m_dragTarget = nullptr;
+        SetDragging(false);
+    }
+    if (OnMouseReleased)
+        OnMouseReleased(sender, SelectionCount());
+    if (m_containerPress) {
+        m_containerPress = false;
+        ClearSelection();
+        RedrawHandles(true);
+    }
+}
+
+void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Delete) {
+        deleteSelection();
+        return;
+    }
+    const bool ctrl = shift & Qt::ControlModifier;
+    if (SelectionCount() == 0 || !(ctrl || (shift & Qt::ShiftModifier)) || key == Qt::Key_Shift
+        || key == Qt::Key_Control)
+        return;
+    if (SelectionCount() == 1 && isPage(Selected(0)))
+        return;
+    if (ctrl) {
+        moveSelectionByKey(key);
+        if (OnControlsMoved)
+            OnControlsMoved(Selected(SelectionCount() - 1), SelectionCount());
+        return;
+    }
+    resizeSelectionByKey(key);
+    if (SelectionCount() == 1)
+        RunReactions(Selected(0), QStringLiteral("Resize"));
+}
+
+void TDesignerHook::moveSelectionByKey(int key)
+{
+    if (!isArrow(key))
+        return;
+    RedrawHandles(false);
+    const QPoint step(key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0,
+                      key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0);
+    for (QWidget *control : Selection())
+        if (!isPage(control))
+            control->move(control->pos() + step);
+    RedrawHandles(true);
+}
+
+void TDesignerHook::resizeSelectionByKey(int key)
+{
+    if (!isArrow(key))
+        return;
+    RedrawHandles(false);
+    for (QWidget *control : Selection()) {
+        if (isPage(control))
+            continue;
+        QSize size = control->size();
+        if (key == Qt::Key_Left && size.width() - 1 > 1)
+            size.rwidth() -= 1;
+        else if (key == Qt::Key_Up && size.height() - 1 > 1)
+            size.rheight() -= 1;
+        else if (key == Qt::Key_Right)
+            size.rwidth() += 1;
+        else if (key == Qt::Key_Down)
+            size.rheight() += 1;
+        control->resize(size);
+    }
+    RedrawHandles(true);
+}
+
+void TDesignerHook::deleteSelection()
+{
+    const QList<QWidget *> selection = Selection();
+    for (auto it = selection.crbegin(); it != selection.crend(); ++it) {
+        QWidget *control = *it;
+        if (isPage(control))
+            continue;
+        if (OnControlDeleting)
+            OnControlDeleting(control, SelectionCount());
+        Deselect(control);
+        // The key may be on its way to a widget inside the control: the
+        // control leaves the page now and is freed once the event is done.
+        control->hide();
+        control->setParent(nullptr);
+        control->deleteLater();
+    }
+    ClearSelection();
+    if (ShowProperties)
+        ShowProperties(nullptr);
+}
+
+} // namespace qm

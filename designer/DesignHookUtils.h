@@ -1,0 +1,157 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+namespace qm {
+
+class TDesignerHook;
+class TfrmPage;
+
+// One of the eight small squares around a selected control (three for the
+// page itself) that resize it when dragged. It lies on the control's parent,
+// above the controls, never inside them.
+class TGrabHandle : public QWidget {
+    Q_OBJECT
+public:
+    // 0 top left, then clockwise: 1 top, 2 top right, 3 right, 4 bottom
+    // right, 5 bottom, 6 bottom left, 7 left.
+    TGrabHandle(TDesignerHook *designer, QWidget *control, int position);
+
+    static constexpr int kSize = 4;
+
+    QWidget *Control() const { return m_control; }
+    bool Handles(const QWidget *control) const { return m_owner == control; }
+    int Position() const { return m_position; }
+    void SetColor(const QColor &color);
+    // True while this handle is being dragged: it stays on screen for the
+    // mouse but shows nothing, like the hidden others.
+    bool Pressed() const { return m_pressed; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool leftEdge() const { return m_position == 0 || m_position == 6 || m_position == 7; }
+    bool rightEdge() const { return m_position >= 2 && m_position <= 4; }
+    bool topEdge() const { return m_position <= 2; }
+    bool bottomEdge() const { return m_position >= 4 && m_position <= 6; }
+
+    TDesignerHook *m_designer;
+    QPointer<QWidget> m_control;
+    // Whose handle this is, also while that control is being freed.
+    const QWidget *m_owner;
+    int m_position;
+    QColor m_color = Qt::black;
+    bool m_pressed = false;
+};
+
+// Owns every grab handle of one designer; freeing it frees them all.
+class TGrabHandleManager {
+public:
+    explicit TGrabHandleManager(TDesignerHook *designer);
+    ~TGrabHandleManager();
+    TGrabHandleManager(const TGrabHandleManager &) = delete;
+    TGrabHandleManager &operator=(const TGrabHandleManager &) = delete;
+
+    TDesignerHook *Designer() const { return m_designer; }
+    QList<TGrabHandle *> Handles() const;
+    QList<TGrabHandle *> HandlesOf(const QWidget *control) const;
+    void CreateHandles(QWidget *control, const QList<int> &positions);
+    void FreeHandlesOf(const QWidget *control);
+
+private:
+    TDesignerHook *m_designer;
+    QList<QPointer<TGrabHandle>> m_handles;
+};
+
+// The designer of edit mode: it sees every key and mouse event of the page
+// and of everything on it before they do and consumes them, so that controls
+// never react to input while they are designed. It keeps the selection with
+// its grab handles and tells the page what happened through five events.
+// Positions are pixels of the page's client area.
+class TDesignerHook : public QObject {
+    Q_OBJECT
+public:
+    // Attaches to the page: it and every widget on it, also those added
+    // later, send their input here first. Freeing the designer detaches it.
+    explicit TDesignerHook(TfrmPage *page);
+    ~TDesignerHook() override;
+
+    TfrmPage *Page() const { return m_page; }
+
+    void Select(QWidget *control);
+    void ClearSelection();
+    void Deselect(QWidget *control);
+    int SelectionCount() const { return int(m_selection.size()); }
+    QWidget *Selected(int index) const { return m_selection.value(index); }
+    bool IsSelected(const QWidget *control) const;
+    QList<QWidget *> Selection() const;
+
+    // Colours, places and shows the handles: all eight of a single control,
+    // the corners of each of several (in the workspace colour).
+    void RedrawHandles(bool show);
+    void SetDragging(bool on);
+    bool Dragging() const { return m_dragging; }
+    void PlaceHandle(TGrabHandle *handle);
+    TGrabHandleManager &Handles() { return m_handles; }
+
+    // The screen point of the button press being handled.
+    QPoint PressPoint() const { return m_pressPoint; }
+    // The screen point of the last drag step applied; the handles share it.
+    QPoint LastMousePoint() const { return m_lastPoint; }
+    void SetLastMousePoint(const QPoint &point) { m_lastPoint = point; }
+
+    // Decides for one event of the page or a widget on it; true consumes it.
+    bool IsDesignMsg(QWidget *receiver, QEvent *event);
+
+    // The five events, answered by the page's edit mode.
+    std::function<void(Qt::MouseButton button, QWidget *&control, bool &handled)> OnBeforeMouseDown;
+    std::function<void(QWidget *control, int count)> OnControlsMoved;
+    std::function<void(QWidget *control, int count)> OnMouseReleased;
+    std::function<void(QWidget *control, int position, int width, int height, int left, int top)> OnHandleResize;
+    std::function<void(QWidget *control, int count)> OnControlDeleting;
+    // The property panel: Delete empties it (with nullptr).
+    std::function<void(QWidget *control)> ShowProperties;
+
+protected:
+    virtual void DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &global);
+    virtual void DesignMouseUp(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    virtual void DesignMouseMove(QWidget *sender, const QPoint &global);
+    virtual void DesignKeyDown(QWidget *sender, int key, Qt::KeyboardModifiers shift);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void redrawShownHandles();
+    void hook(QObject *object);
+    void unhook(QObject *object);
+    // The page, or the control of the page that holds `widget`; nullptr for
+    // what the designer leaves alone (grab handles, anything off the page).
+    QWidget *senderOf(QWidget *widget) const;
+    bool isPage(const QWidget *widget) const;
+    QPoint confined(const QPoint &global) const;
+    void deleteSelection();
+    void moveSelectionByKey(int key);
+    void resizeSelectionByKey(int key);
+
+    TfrmPage *m_page;
+    TGrabHandleManager m_handles;
+    QList<QPointer<QWidget>> m_selection;
+    QPointer<QWidget> m_dragTarget;
+    QPoint m_lastPoint;
+    QPoint m_pressPoint;
+    QRect m_confinement;
+    bool m_dragging = false;
+    bool m_containerPress = false;
+};
+
+} // namespace qm

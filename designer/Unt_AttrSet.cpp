@@ -1,0 +1,359 @@
+#include "designer/Unt_AttrSet.h"
+
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+#include "common/UpdatesLock.h"
+#include "controls/TQmImage.h"
+#include "designer/DesignHookUtils.h"
+#include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr int kRowHeight = 20;
+constexpr int kCaptionWidth = 121;
+constexpr int kEditorLeft = 120;
+constexpr int kEditorWidth = 136;
+
+QString childText(const QDomElement &element, const QString &name)
+{
+    return element.firstChildElement(name).text();
+}
+
+QString editorClassOf(const QDomElement &editer)
+{
+    return editer.firstChildElement().isNull() ? editer.text().trimmed() : childText(editer, QStringLiteral("Class")).trimmed();
+}
+
+bool isNumberEditor(const QWidget *editor)
+{
+    const QString name = ClassNameOf(editor);
+    return name == QLatin1String("TcxCurrencyEdit") || name == QLatin1String("TcxSpinEdit");
+}
+
+QVBoxLayout *stackFromTop(QWidget *column)
+{
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch();
+    return layout;
+}
+
+} // namespace
+
+TfrmAttrSet::TfrmAttrSet(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmAttrSet"));
+    setFixedWidth(kWidth);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    setFont(font);
+    createLayout();
+    BuildToolbox();
+    SetReactionHost(this);
+}
+
+TfrmAttrSet::~TfrmAttrSet()
+{
+    SetReactionHost(nullptr);
+}
+
+void TfrmAttrSet::createLayout()
+{
+    auto *pnl3 = new QWidget(this);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    pnl3->setFixedHeight(26);
+    auto *title = new QLabel(QStringLiteral("属性设置"), pnl3);
+    title->move(8, 7);
+    auto *unit = new QLabel(QStringLiteral("单位：毫米"), pnl3);
+    unit->move(184, 7);
+
+    sboxAttr = new QScrollArea(this);
+    sboxAttr->setObjectName(QStringLiteral("sboxAttr"));
+    sboxAttr->setFrameShape(QFrame::NoFrame);
+    sboxAttr->setFixedHeight(300);
+    sboxAttr->setWidgetResizable(true);
+    sboxAttr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *rows = new QWidget;
+    pnlAttrCaption = new QWidget(rows);
+    pnlAttrCaption->setObjectName(QStringLiteral("pnlAttrCaption"));
+    pnlAttr = new QWidget(rows);
+    pnlAttr->setObjectName(QStringLiteral("pnlAttr"));
+    m_captionColumn = stackFromTop(pnlAttrCaption);
+    m_editorColumn = stackFromTop(pnlAttr);
+    auto *columns = new QHBoxLayout(rows);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    pnlAttrCaption->setFixedWidth(kCaptionWidth - 1);
+    pnlAttr->setFixedWidth(kEditorWidth);
+    columns->addWidget(pnlAttrCaption, 0, Qt::AlignTop);
+    columns->addWidget(pnlAttr, 0, Qt::AlignTop);
+    columns->addStretch();
+    sboxAttr->setWidget(rows);
+    static_assert(kEditorLeft == kCaptionWidth - 1, "the editor column starts where the captions end");
+
+    barTools = new QToolBar(this);
+    barTools->setObjectName(QStringLiteral("barTools"));
+    barTools->setOrientation(Qt::Vertical);
+    barTools->setMovable(false);
+    barTools->setIconSize(QSize(24, 24));
+    m_toolGroup = new QButtonGroup(this);
+    m_toolGroup->setExclusive(true);
+
+    cxm1 = new QPlainTextEdit(this);
+    cxm1->setObjectName(QStringLiteral("cxm1"));
+    cxm1->setEnabled(false);
+    cxm1->setPlainText(QStringLiteral("说明：\n\n  1、按住Ctrl可继续添加控件\n  2、Shift：多选控件\n"
+                                      "  3、Shift+上、下、左、右键微调大小\n  4、Ctrl+上、下、左、右键微调位置\n"
+                                      "  5、文本框中Ctrl+回车换行"));
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(0);
+    tools->addWidget(barTools);
+    tools->addWidget(cxm1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnl3);
+    layout->addWidget(sboxAttr);
+    layout->addLayout(tools, 1);
+}
+
+void TfrmAttrSet::BuildToolbox()
+{
+    const auto addButton = [this](const QString &icon, const QString &hint) {
+        auto *button = new QToolButton(barTools);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setToolTip(hint);
+        button->setText(hint);
+        button->setIconSize(QSize(24, 24));
+        const QString path = ProgramPath(QStringLiteral("Pic/") + icon);
+        if (!icon.isEmpty() && QFile::exists(path))
+            button->setIcon(QIcon(path));
+        barTools->addWidget(button);
+        m_toolGroup->addButton(button);
+        m_toolButtons << button;
+        return button;
+    };
+    tbtnCursor = addButton(QStringLiteral("ToolCursor.png"), QString());
+    tbtnCursor->setObjectName(QStringLiteral("tbtnCursor"));
+    tbtnCursor->setChecked(true);
+    const QDomElement root = Description().documentElement();
+    for (QDomElement entry = root.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
+        if (childText(entry, QStringLiteral("IsTool")).trimmed() != QLatin1String("1"))
+            continue;
+        QToolButton *button = addButton(childText(entry, QStringLiteral("ToolIco")).trimmed(),
+                                        childText(entry, QStringLiteral("Hint")));
+        button->setObjectName(QStringLiteral("tbtn") + entry.tagName());
+        m_toolEntries.insert(button, entry);
+    }
+}
+
+QDomElement TfrmAttrSet::PressedToolEntry() const
+{
+    for (QToolButton *button : m_toolButtons)
+        if (button->isChecked())
+            return m_toolEntries.value(button);
+    return QDomElement();
+}
+
+void TfrmAttrSet::PressPointerTool()
+{
+    tbtnCursor->setChecked(true);
+}
+
+void TfrmAttrSet::ClearRows()
+{
+    m_reactions.clear();
+    m_rowOf.clear();
+    for (const QPointer<QWidget> &widget : std::as_const(m_rows))
+        delete widget.data();
+    m_rows.clear();
+    m_lastEditor = nullptr;
+    m_shown = nullptr;
+    m_offSetXEditor = nullptr;
+    m_offSetYEditor = nullptr;
+}
+
+void TfrmAttrSet::ShowProperties(QObject *control)
+{
+    if (control == m_shown)
+        return;
+    const UpdatesLock lock(this);
+    ClearRows();
+    m_shown = control;
+    if (!control)
+        return;
+    const QDomElement rows = FindClassEntry(ClassNameOf(control)).firstChildElement(QStringLiteral("PropertyEdit"));
+    try {
+        for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
+            if (!row.firstChildElement(QStringLiteral("Editer")).isNull())
+                buildRow(row);
+    } catch (const QmError &error) {
+        showError(error.message());
+    }
+    // The rows stand in reverse order of building; Tab runs from the top.
+    const QList<QWidget *> editors = Editors();
+    for (qsizetype i = 0; i + 1 < editors.size(); ++i)
+        QWidget::setTabOrder(editors[i], editors[i + 1]);
+}
+
+QList<QWidget *> TfrmAttrSet::Editors() const
+{
+    QList<QWidget *> editors;
+    for (int i = 0; i < m_editorColumn->count(); ++i)
+        if (QWidget *editor = m_editorColumn->itemAt(i)->widget())
+            editors << editor;
+    return editors;
+}
+
+QWidget *TfrmAttrSet::CreateRow(const QString &caption, const QString &editorClass, const QDomElement &row)
+{
+    auto *captionBox = new QLineEdit(caption, pnlAttrCaption);
+    captionBox->setEnabled(false);
+    captionBox->setFixedHeight(kRowHeight);
+    m_captionColumn->insertWidget(0, captionBox);
+    QWidget *editor = CreateByClassName(editorClass, this);
+    editor->setParent(pnlAttr);
+    editor->setFixedSize(kEditorWidth, kRowHeight);
+    m_editorColumn->insertWidget(0, editor);
+    editor->show();
+    m_rows << captionBox << editor;
+    m_rowOf.insert(editor, row);
+    m_lastEditor = editor;
+    return editor;
+}
+
+void TfrmAttrSet::buildRow(const QDomElement &row)
+{
+    const QDomElement editer = row.firstChildElement(QStringLiteral("Editer"));
+    const QString editorClass = editorClassOf(editer);
+    // A row whose editor nobody registered cannot be built.
+    if (!IsRegisteredClass(editorClass))
+        return;
+    QWidget *editor = CreateRow(row.tagName(), editorClass, row);
+    const QDomElement init = editer.firstChildElement(QStringLiteral("Init"));
+    ApplyAttributes(init.firstChildElement(QStringLiteral("Attr")), editor, this);
+    CallFunctions(init.firstChildElement(QStringLiteral("Fun")), this);
+    if (!row.firstChildElement(QStringLiteral("Reaction")).isNull())
+        m_reactions << ReactionEntry{editor, row};
+    const QString property = childText(row, QStringLiteral("Property"));
+    QString setProp = childText(row, QStringLiteral("SetProp"));
+    if (setProp.isEmpty())
+        setProp = childText(row, QStringLiteral("GetProp"));
+    const PropertyRef source = FindProperty(m_shown, property);
+    const PropertyRef target = FindProperty(editor, setProp);
+    if (source.IsValid() && target.IsValid())
+        WritePropertyText(target, ReadPropertyText(source), this);
+    ApplyAttributes(editer.firstChildElement(QStringLiteral("Attr")), editor, this);
+    // Events are bound only now, so that showing the value ran no handler.
+    ApplyAttributes(editer.firstChildElement(QStringLiteral("Event")), editor, this);
+    if (m_shown == m_page) {
+        if (property.compare(QLatin1String("OffSetX"), Qt::CaseInsensitive) == 0)
+            m_offSetXEditor = editor;
+        else if (property.compare(QLatin1String("OffSetY"), Qt::CaseInsensitive) == 0)
+            m_offSetYEditor = editor;
+    }
+}
+
+void TfrmAttrSet::ShowOffsets(double x, double y)
+{
+    if (!m_page || m_shown != m_page)
+        return;
+    const auto show = [this](QWidget *editor, double value) {
+        if (!editor || !isNumberEditor(editor))
+            return;
+        const QDomElement row = RowOf(editor);
+        QString path = childText(row, QStringLiteral("SetProp"));
+        if (path.isEmpty())
+            path = childText(row, QStringLiteral("GetProp"));
+        const PropertyRef ref = FindProperty(editor, path);
+        if (ref.IsValid())
+            WritePropertyText(ref, QString::number(value, 'g', 15), this);
+    };
+    show(m_offSetXEditor, x);
+    show(m_offSetYEditor, y);
+}
+
+QStringList TfrmAttrSet::HandlerNames() const
+{
+    return {QStringLiteral("NotifyEvent"), QStringLiteral("SynClickCheck"), QStringLiteral("SelectImg"),
+            QStringLiteral("AutoSizeImage"), QStringLiteral("InitCur_CN")};
+}
+
+void TfrmAttrSet::RunHandler(const QString &name, QObject *sender, EventArgs &)
+{
+    if (name == QLatin1String("NotifyEvent"))
+        NotifyEvent(sender);
+    else if (name == QLatin1String("AutoSizeImage"))
+        AutoSizeImage();
+}
+
+void TfrmAttrSet::CallPanelFunction(const QString &name, const QStringList &)
+{
+    if (name == QLatin1String("AutoSizeImage"))
+        AutoSizeImage();
+}
+
+void TfrmAttrSet::NotifyEvent(QObject *editor)
+{
+    const QDomElement row = RowOf(editor);
+    if (row.isNull() || !m_shown)
+        return;
+    const PropertyRef target = FindProperty(m_shown, childText(row, QStringLiteral("Property")));
+    const PropertyRef source = FindProperty(editor, childText(row, QStringLiteral("GetProp")));
+    if (target.IsValid() && source.IsValid()) {
+        try {
+            WritePropertyText(target, ReadPropertyText(source), m_page);
+        } catch (const QmError &error) {
+            showError(error.message());
+            return;
+        }
+    }
+    if (childText(row, QStringLiteral("Reaction")) == QLatin1String("Move") && m_page)
+        m_page->UpdateNameTag(qobject_cast<QWidget *>(m_shown.data()), true);
+    if (childText(row, QStringLiteral("ReDrawGrabHandle")) == QLatin1String("1") && m_designer)
+        m_designer->RedrawHandles(true);
+}
+
+void TfrmAttrSet::AutoSizeImage()
+{
+    auto *picture = qobject_cast<TQmImage *>(m_shown.data());
+    if (!picture || !m_page)
+        return;
+    picture->setGeometry(0, 0, m_page->width(), m_page->height());
+    if (m_designer)
+        m_designer->RedrawHandles(true);
+    RunReactions(picture, QStringLiteral("Move"));
+    RunReactions(picture, QStringLiteral("Resize"));
+    m_page->UpdateNameTag(picture, true);
+}
+
+void TfrmAttrSet::showError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+} // namespace qm

@@ -1,0 +1,399 @@
+#include "controls/TQmCheck.h"
+#include "controls/TQmControl.h"
+#include "designer/DesignHookUtils.h"
+#include "designer/PageDesign.h"
+#include "designer/Unt_AttrSet.h"
+#include "page/TDrawPanel.h"
+#include "page/Unt_Page.h"
+#include "tests/TestPage.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+// A mouse event as the window system delivers it: to the deepest widget
+// under the point, with the buttons held.
+void mouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *target = widget->childAt(at) ? widget->childAt(at) : widget;
+    const QPoint local = target->mapFrom(widget, at);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, local, target->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      held, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// A drag as a clerk makes it: press, moves in small steps, release.
+void drag(QWidget *widget, const QPoint &from, const QPoint &to, Qt::KeyboardModifiers modifiers = {})
+{
+    mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    QWidget *grabber = widget->childAt(from) ? widget->childAt(from) : widget;
+    const QPoint step = (to - from) / 4;
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = i == 4 ? to : from + step * i;
+        const QPoint local = grabber->mapFrom(widget, at);
+        QMouseEvent move(QEvent::MouseMove, local, grabber->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(grabber, &move);
+    }
+    const QPoint local = grabber->mapFrom(widget, to);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, grabber->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QApplication::sendEvent(grabber, &release);
+}
+
+void click(QWidget *widget, const QPoint &at, Qt::KeyboardModifiers modifiers = {})
+{
+    mouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    mouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+}
+
+QPoint centreOf(const QWidget *control)
+{
+    return control->geometry().center();
+}
+
+} // namespace
+
+class TestDesigner : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PageFixture> m_fixture;
+    TfrmPage *m_page = nullptr;
+    TfrmAttrSet *m_panel = nullptr;
+    TPageDesign *m_design = nullptr;
+
+    TDesignerHook *designer() const { return m_design->Designer(); }
+
+    TQmControl *place(const QString &className, const QString &name, const QRect &bounds)
+    {
+        TQmControl *control = PlaceControl(*m_page, className, name);
+        control->setGeometry(bounds);
+        return control;
+    }
+
+    QList<TGrabHandle *> visibleHandles() const
+    {
+        QList<TGrabHandle *> shown;
+        for (TGrabHandle *handle : designer()->Handles().Handles())
+            if (handle->isVisible())
+                shown << handle;
+        return shown;
+    }
+
+    TGrabHandle *handleAt(const QWidget *control, int position) const
+    {
+        for (TGrabHandle *handle : designer()->Handles().HandlesOf(control))
+            if (handle->Position() == position)
+                return handle;
+        return nullptr;
+    }
+
+    void pressKey(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(m_page, Qt::Key(key), modifiers);
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<PageFixture>();
+        m_page = m_fixture->page;
+        m_page->resize(800, 600);
+        m_panel = new TfrmAttrSet(m_fixture->view.get());
+        m_design = new TPageDesign(m_page, m_panel);
+        m_page->SetEditMode(true);
+        QVERIFY(designer());
+    }
+    void cleanup()
+    {
+        m_fixture.reset();
+    }
+
+    void editModeAttachesAndDetaches()
+    {
+        QVERIFY(m_panel->isVisible());
+        m_page->SetEditMode(false);
+        QVERIFY(!designer());
+        QVERIFY(!m_panel->isVisible());
+        // Outside edit mode the controls take their input again.
+        TQmControl *edit = place("TQmEdit", "Qm1", QRect(10, 10, 100, 24));
+        QTest::keyClicks(edit->Inner(), "ab");
+        QCOMPARE(edit->property("Text").toString(), QString("ab"));
+    }
+
+    void inputNeverReachesControls()
+    {
+        TQmControl *edit = place("TQmEdit", "Qm1", QRect(10, 10, 100, 24));
+        TQmControl *added = place("TQmEdit", "Qm2", QRect(10, 60, 100, 24));
+        edit->Inner()->setFocus();
+        QTest::keyClicks(edit->Inner(), "ab");
+        QTest::keyClicks(added->Inner(), "cd");
+        QCOMPARE(edit->property("Text").toString(), QString());
+        QCOMPARE(added->property("Text").toString(), QString());
+        click(m_page, centreOf(edit));
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{edit});
+        QCOMPARE(m_panel->ShownControl(), edit);
+        QCOMPARE(visibleHandles().size(), 8);
+    }
+
+    void clickOnThePageSelectsItWithThreeHandles()
+    {
+        click(m_page, QPoint(500, 500));
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{m_page});
+        QCOMPARE(m_panel->ShownControl(), m_page);
+        QCOMPARE(visibleHandles().size(), 3);
+    }
+
+    void shiftClicksMakeAMultipleSelection()
+    {
+        TQmControl *a = place("TQmLabel", "Qm1", QRect(10, 10, 60, 20));
+        TQmControl *b = place("TQmEdit", "Qm2", QRect(100, 10, 60, 24));
+        click(m_page, centreOf(a));
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        QCOMPARE(designer()->Selection(), (QList<QWidget *>{a, b}));
+        QVERIFY(!m_panel->ShownControl());
+        const QList<TGrabHandle *> shown = visibleHandles();
+        QCOMPARE(shown.size(), 8);
+        for (TGrabHandle *handle : shown) {
+            QCOMPARE(handle->Position() % 2, 0);
+            QCOMPARE(handle->cursor().shape(), Qt::ArrowCursor);
+        }
+        // Shift takes a control out again; with fewer than two left the
+        // release selects the control under the pointer alone.
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{b});
+        QCOMPARE(m_panel->ShownControl(), b);
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{b});
+    }
+
+    void draggingMovesTheWholeSelection()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmLabel", "Qm2", QRect(100, 50, 60, 20));
+        click(m_page, centreOf(a));
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        drag(m_page, centreOf(b), centreOf(b) + QPoint(30, 17));
+        QCOMPARE(a->pos(), QPoint(40, 27));
+        QCOMPARE(b->pos(), QPoint(130, 67));
+        QCOMPARE(designer()->SelectionCount(), 2);
+        QVERIFY(!m_panel->ShownControl());
+        QCOMPARE(m_page->HorizontalRuler()->Marker(), 130);
+        QCOMPARE(m_page->VerticalRuler()->Marker(), 67);
+        QCOMPARE(m_page->NameTagOf(a)->pos(), QPoint(40, 27 - m_page->NameTagOf(a)->height()));
+    }
+
+    void draggingNeverMovesThePageAndStaysOnIt()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        const QPoint pagePlace = m_page->pos();
+        drag(m_page, QPoint(400, 400), QPoint(300, 300));
+        QCOMPARE(m_page->pos(), pagePlace);
+        // A selected page leaves the selection when a control is dragged.
+        click(m_page, centreOf(a), Qt::ShiftModifier);
+        QCOMPARE(designer()->SelectionCount(), 2);
+        drag(m_page, centreOf(a), centreOf(a) + QPoint(5, 5));
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{a});
+        // The pointer is held on the page: a drag far beyond its left edge
+        // stops at the edge.
+        const int grip = centreOf(a).x();
+        drag(m_page, centreOf(a), QPoint(-500, centreOf(a).y()));
+        QCOMPARE(a->x(), 15 - grip);
+    }
+
+    void handleDragsApplyInStepsOfTwo_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("left edge 10 right") << 7 << QList<int>{10} << QRect(110, 100, 20, 24);
+        QTest::newRow("one pixel waits") << 3 << QList<int>{1} << QRect(100, 100, 30, 24);
+        QTest::newRow("two single pixels apply") << 3 << QList<int>{1, 1} << QRect(100, 100, 32, 24);
+        QTest::newRow("never below two pixels") << 3 << QList<int>{-29} << QRect(100, 100, 30, 24);
+        QTest::newRow("last point stays when refused") << 3 << QList<int>{-29, 2} << QRect(100, 100, 3, 24);
+    }
+    void handleDragsApplyInStepsOfTwo()
+    {
+        QFETCH(int, position);
+        QFETCH(QList<int>, steps);
+        QFETCH(QRect, expected);
+        TQmControl *edit = place("TQmLabel", "Qm1", QRect(100, 100, 30, 24));
+        click(m_page, centreOf(edit));
+        TGrabHandle *handle = handleAt(edit, position);
+        QVERIFY(handle && handle->isVisible());
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QVERIFY(visibleHandles().isEmpty() || visibleHandles() == QList<TGrabHandle *>{handle});
+        QPoint at = start;
+        for (int dx : steps) {
+            at.rx() += dx;
+            QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(handle, &move);
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        QCOMPARE(edit->geometry(), expected);
+        QCOMPARE(visibleHandles().size(), 8);
+    }
+
+    void checkMarksAreNotResizedByHandlesButByKeys()
+    {
+        TQmControl *check = place("TQmCheck", "Qm1", QRect(100, 100, 20, 20));
+        click(m_page, centreOf(check));
+        TGrabHandle *handle = handleAt(check, 3);
+        QCOMPARE(handle->cursor().shape(), Qt::ArrowCursor);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 1));
+        QMouseEvent move(QEvent::MouseMove, QPoint(21, 1), handle->mapToGlobal(QPoint(21, 1)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(21, 1));
+        QCOMPARE(check->width(), 20);
+        pressKey(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(check->width(), 21);
+    }
+
+    void keysMoveAndResizeByOnePixel()
+    {
+        TQmControl *a = place("TQmLabel", "Qm1", QRect(10, 10, 2, 20));
+        TQmControl *b = place("TQmLabel", "Qm2", QRect(50, 10, 40, 20));
+        TQmControl *c = place("TQmLabel", "Qm3", QRect(90, 40, 40, 20));
+        click(m_page, centreOf(a));
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        click(m_page, centreOf(c), Qt::ShiftModifier);
+        pressKey(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(a->x(), 11);
+        QCOMPARE(b->x(), 51);
+        QCOMPARE(c->x(), 91);
+        QCOMPARE(m_page->HorizontalRuler()->Marker(), 91);
+        QCOMPARE(m_page->VerticalRuler()->Marker(), 40);
+        // Ctrl wins over Shift.
+        pressKey(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(a->y(), 11);
+        QCOMPARE(a->height(), 20);
+        pressKey(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(a->width(), 2);
+        QCOMPARE(b->width(), 39);
+        pressKey(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(a->width(), 3);
+    }
+
+    void theSelectedPageIsNeverMovedByKeys()
+    {
+        click(m_page, QPoint(500, 500));
+        const QRect before = m_page->geometry();
+        pressKey(Qt::Key_Right, Qt::ControlModifier);
+        pressKey(Qt::Key_Right, Qt::ShiftModifier);
+        pressKey(Qt::Key_Delete, {});
+        QCOMPARE(m_page->geometry(), before);
+    }
+
+    void deleteTakesTheControlsAndLeavesThePage()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmLabel", "Qm2", QRect(100, 50, 60, 20));
+        TQmControl *kept = place("TQmLabel", "Qm3", QRect(100, 150, 60, 20));
+        m_page->CreateNameTags();
+        const QPointer<QWidget> tagOfA = m_page->NameTagOf(a);
+        click(m_page, QPoint(500, 500));
+        click(m_page, centreOf(a), Qt::ShiftModifier);
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        QCOMPARE(designer()->SelectionCount(), 3);
+        pressKey(Qt::Key_Delete, {});
+        QCOMPARE(designer()->SelectionCount(), 0);
+        QVERIFY(designer()->Handles().Handles().isEmpty());
+        QCOMPARE(m_page->ControlsInDocumentOrder(), QList<TQmControl *>{kept});
+        QVERIFY(!m_panel->ShownControl());
+        QVERIFY(m_page->NameTagOf(kept));
+        QVERIFY(tagOfA.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_page->findChildren<TQmControl *>().size(), 1);
+    }
+
+    void rightClickOpensTheMenuAndSelectsNothing()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        mouse(m_page, QEvent::MouseButtonPress, centreOf(a), Qt::RightButton);
+        mouse(m_page, QEvent::MouseButtonRelease, centreOf(a), Qt::RightButton);
+        QVERIFY(m_design->pmTabOrder()->isVisible());
+        QCOMPARE(designer()->SelectionCount(), 0);
+        m_design->pmTabOrder()->hide();
+    }
+
+    void selectAllLeavesPicturesOut()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmCheck", "Qm2", QRect(100, 50, 20, 20));
+        place("TQmImage", "Qm3", QRect(0, 0, 800, 600))->lower();
+        m_design->mniN2Click();
+        QCOMPARE(designer()->Selection(), (QList<QWidget *>{a, b}));
+        delete b;
+        m_design->mniN2Click();
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{a});
+        QCOMPARE(m_panel->ShownControl(), a);
+    }
+
+    void toolButtonsPlaceControls()
+    {
+        QToolButton *edits = m_panel->findChild<QToolButton *>("tbtnTQMEDIT");
+        QVERIFY(edits);
+        edits->click();
+        click(m_page, QPoint(200, 100));
+        QList<TQmControl *> placed = m_page->ControlsInDocumentOrder();
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(placed[0]->pos(), QPoint(200, 100));
+        QCOMPARE(placed[0]->Name(), QString("Qm1"));
+        QVERIFY(placed[0]->OnChange().IsBound());
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{placed[0]});
+        QCOMPARE(m_panel->ShownControl(), placed[0]);
+        QVERIFY(m_panel->PressedToolEntry().isNull());
+
+        // With Ctrl held the class button stays pressed for the next ones.
+        edits->click();
+        m_page->ControlKeyState(true);
+        click(m_page, QPoint(200, 200));
+        click(m_page, QPoint(200, 300));
+        QCOMPARE(m_page->ControlsInDocumentOrder().size(), 3);
+        QCOMPARE(m_page->ControlsInDocumentOrder().last()->Name(), QString("Qm3"));
+        QCOMPARE(m_page->ControlsInDocumentOrder().last()->TabOrder(), 2);
+        QVERIFY(!m_panel->PressedToolEntry().isNull());
+        m_page->ControlKeyState(false);
+        QVERIFY(m_panel->PressedToolEntry().isNull());
+    }
+
+    void rulerClickAndClearingShowThePage()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        click(m_page, centreOf(a));
+        m_page->ShowRulers(true);
+        QTest::mouseClick(m_page->HorizontalRuler(), Qt::LeftButton);
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{m_page});
+        QCOMPARE(m_panel->ShownControl(), m_page);
+        click(m_page, centreOf(a));
+        m_page->ClearPage();
+        QCOMPARE(designer()->SelectionCount(), 0);
+        QCOMPARE(m_panel->ShownControl(), m_page);
+    }
+
+    void handlesFollowMillimetreWrites()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        click(m_page, centreOf(a));
+        a->setMMLeft(50);
+        QCOMPARE(handleAt(a, 0)->pos(), a->pos() - QPoint(2, 2));
+        // The page's own handles follow its size.
+        click(m_page, QPoint(500, 500));
+        m_page->setMMWidth(100);
+        QCOMPARE(handleAt(m_page, 3)->x(), m_page->x() + m_page->width() - 2);
+    }
+};
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"
