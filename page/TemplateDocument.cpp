@@ -1,5 +1,6 @@
 #include "page/TemplateDocument.h"
 
+#include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmEditComboBox.h"
@@ -7,6 +8,9 @@
 #include "designer/ControlDescription.h"
 #include "designer/PropertyEngine.h"
 #include "page/Unt_Page.h"
+
+#include <QDir>
+#include <QSet>
 
 namespace qm {
 
@@ -92,6 +96,32 @@ void applyElement(TfrmPage &page, QObject *target, const QDomElement &element, D
     }
 }
 
+// A document is refused before anything of it reaches the page when it is no
+// template, names two of its controls alike (the page finds controls by
+// name), or holds more controls than any form can use: each control is a widget, and
+// a crafted file must not keep the clerk waiting.
+void checkDocument(const QDomDocument &doc, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("PRINT"))
+        throw QmError(QStringLiteral("文件“%1”不是模板文件：根元素是“%2”，应为“PRINT”。").arg(file, root.tagName()));
+    QSet<QString> names;
+    qsizetype controls = 0;
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        if (element.tagName() == kPage || !IsRegisteredClass(element.tagName()))
+            continue;
+        if (++controls > kMaxDocumentControls)
+            throw QmError(QStringLiteral("文件“%1”中的控件超过%2个，不予读取。").arg(file).arg(kMaxDocumentControls));
+        const QString name = childText(element, QStringLiteral("Name"));
+        if (name.isEmpty())
+            continue;
+        if (names.contains(name.toLower()))
+            throw QmError(QStringLiteral("文件“%1”中有多个控件名为“%2”，不予读取。").arg(file, name));
+        names.insert(name.toLower());
+    }
+}
+
 } // namespace
 
 void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues)
@@ -111,6 +141,7 @@ DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
 {
     DocumentReadResult result;
     const QDomDocument doc = LoadXmlFile(path);
+    checkDocument(doc, path);
     for (QDomElement element = doc.documentElement().firstChildElement(); !element.isNull();
          element = element.nextSiblingElement()) {
         QObject *target = createTarget(page, element);

@@ -25,11 +25,17 @@ struct DocumentReadResult {
 // Throws QmError naming the file.
 void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues);
 
+// The most controls one document may hold.
+constexpr qsizetype kMaxDocumentControls = 10000;
+
 // Creates the document's controls on the page (which must be empty) and sets
 // their properties in document order, the later of two settings winning.
 // Elements naming no known class are passed over. Throws QmError for a file
 // that is not well-formed or a value that does not fit its property; what was
-// read so far stays on the page.
+// read so far stays on the page. A file whose root is not "PRINT", that names
+// two controls alike (letter case aside) or holds more than
+// kMaxDocumentControls controls is refused, naming the file, before anything
+// reaches the page.
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path);
 
 } // namespace qm
