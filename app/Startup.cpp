@@ -68,15 +68,6 @@ void reportAlreadyRunning()
     box.exec();
 }
 
-// What a save cut short left beside the files the program writes.
-void removeInterruptedSaves()
-{
-    RemoveInterruptedSaves(ProgramFolder(), {QStringLiteral("ModalTree.xml"), QStringLiteral("Target.xml"),
-                                             QStringLiteral("Cfg.ini")});
-    RemoveInterruptedSaves(ProgramPath(QStringLiteral("Modal")), {QStringLiteral("*.xml")});
-    RemoveInterruptedSaves(ProgramPath(QStringLiteral("History")), {QStringLiteral("*.xml")});
-}
-
 void reportStartFailure(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("提示"),
@@ -138,6 +129,14 @@ void CheckRequiredFiles()
             throw QmError(problem);
 }
 
+void RemoveLeftoversOfSaves()
+{
+    RemoveInterruptedSaves(ProgramFolder(), {QStringLiteral("ModalTree.xml"), QStringLiteral("Target.xml"),
+                                             QStringLiteral("Cfg.ini")});
+    RemoveInterruptedSaves(ProgramPath(QStringLiteral("Modal")), {QStringLiteral("*.xml")});
+    RemoveInterruptedSaves(ProgramPath(QStringLiteral("History")), {QStringLiteral("*.xml")});
+}
+
 QString LoadStyleSheet()
 {
     return QString::fromUtf8(ReadWholeFile(ProgramPath(kStyleSheet)));
@@ -156,7 +155,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
         reportAlreadyRunning();
         return nullptr;
     }
-    removeInterruptedSaves();
+    RemoveLeftoversOfSaves();
     try {
         CheckRequiredFiles();
         app.setStyleSheet(LoadStyleSheet());

@@ -28,6 +28,10 @@ QStringList RequiredFiles();
 // Throws QmError naming the first required file that is missing or unreadable.
 void CheckRequiredFiles();
 
+// Removes what saves cut short left beside the program's own files (the
+// library index, the store, Cfg.ini, templates, history).
+void RemoveLeftoversOfSaves();
+
 // The program's style sheet from "Skins/Lilian.qss"; throws QmError.
 QString LoadStyleSheet();
 
