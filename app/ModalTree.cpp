@@ -5,7 +5,10 @@
 #include "common/NewID.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
+#include "common/SafeName.h"
 #include "common/XmlFile.h"
+
+#include <QDir>
 
 namespace qm {
 
@@ -74,12 +77,20 @@ QString ModalTree::FilePath()
 
 QString ModalTree::DocumentPath(const QString &file)
 {
-    return ProgramPath(QStringLiteral("Modal/") + file + QStringLiteral(".xml"));
+    if (file.isEmpty())
+        return QString();
+    return PathInFolder(ProgramPath(QStringLiteral("Modal")), file, QStringLiteral(".xml"));
 }
 
 void ModalTree::Load()
 {
-    m_doc = LoadXmlFile(FilePath());
+    QDomDocument doc = LoadXmlFile(FilePath());
+    for (const QDomElement &kind : childrenNamed(doc.documentElement(), kKind))
+        for (const QDomElement &item : Items(kind))
+            if (const QString file = File(item); !file.isEmpty() && !IsPlainFileName(file))
+                throw QmError(QStringLiteral("文件“%1”中模板“%2”的文件名“%3”无效：文件名不能含有路径。")
+                                  .arg(QDir::toNativeSeparators(FilePath()), Caption(item), file));
+    m_doc = doc;
 }
 
 void ModalTree::Save() const

@@ -22,11 +22,14 @@ void SetChildText(QDomElement parent, const QString &name, const QString &text);
 class ModalTree {
 public:
     static QString FilePath();
-    // "Modal/" + file + ".xml" in the program folder.
+    // "Modal/" + file + ".xml" in the program folder; empty for an entry
+    // that has no document yet. A file that is not a plain name throws
+    // QmError naming it: no entry reaches outside "Modal/".
     static QString DocumentPath(const QString &file);
 
     // Reads the index; throws QmError and keeps the loaded document when the
-    // file cannot be used.
+    // file cannot be used, also when an entry's "File" is not a plain name
+    // (the message names the entry).
     void Load();
     // Writes the index atomically; throws QmError naming the file.
     void Save() const;

@@ -3,6 +3,7 @@
 #include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
+#include "common/InstanceLock.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
@@ -59,6 +60,13 @@ QString requiredFileProblem(const QString &relative)
         return error.message();
     }
     return QString();
+}
+
+void reportAlreadyRunning()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
+                    QStringLiteral("本软件已经在运行，请使用已打开的窗口。"), QMessageBox::Ok);
+    box.exec();
 }
 
 void reportStartFailure(const QString &message)
@@ -122,6 +130,14 @@ void CheckRequiredFiles()
             throw QmError(problem);
 }
 
+void RemoveLeftoversOfSaves()
+{
+    RemoveInterruptedSaves(ProgramFolder(), {QStringLiteral("ModalTree.xml"), QStringLiteral("Target.xml"),
+                                             QStringLiteral("Cfg.ini")});
+    RemoveInterruptedSaves(ProgramPath(QStringLiteral("Modal")), {QStringLiteral("*.xml")});
+    RemoveInterruptedSaves(ProgramPath(QStringLiteral("History")), {QStringLiteral("*.xml")});
+}
+
 QString LoadStyleSheet()
 {
     return QString::fromUtf8(ReadWholeFile(ProgramPath(kStyleSheet)));
@@ -135,6 +151,12 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+    auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
+    if (!lock->isHeld()) {
+        reportAlreadyRunning();
+        return nullptr;
+    }
+    RemoveLeftoversOfSaves();
     try {
         CheckRequiredFiles();
         app.setStyleSheet(LoadStyleSheet());
@@ -148,7 +170,10 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     }
     // No window of the program exists yet, so the plug-in gets none.
     CallFeedbackPlugin(0, FeedbackMode::StartUp);
-    return std::make_unique<TfrmMain>();
+    auto window = std::make_unique<TfrmMain>();
+    // The folder stays locked for as long as the main window lives.
+    lock.release()->setParent(window.get());
+    return window;
 }
 
 int RunProgram(int argc, char **argv)

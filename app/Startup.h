@@ -28,12 +28,19 @@ QStringList RequiredFiles();
 // Throws QmError naming the first required file that is missing or unreadable.
 void CheckRequiredFiles();
 
+// Removes what saves cut short left beside the program's own files (the
+// library index, the store, Cfg.ini, templates, history).
+void RemoveLeftoversOfSaves();
+
 // The program's style sheet from "Skins/Lilian.qss"; throws QmError.
 QString LoadStyleSheet();
 
 // Sets the application up (title, translations, fonts, style sheet), calls
 // the feedback plug-in in start-up mode and creates the main window. A missing or unreadable required file is reported
 // in a message naming it, and no window is made: none comes up half built.
+// Only one copy runs on a program folder: while another holds it, a message
+// says so and nothing else comes up. Leftovers of interrupted saves are
+// removed before anything is read.
 std::unique_ptr<TfrmMain> StartProgram(QApplication &app);
 
 // The whole program: set-up, main window, message loop. Returns the exit code.

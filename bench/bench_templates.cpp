@@ -1,5 +1,6 @@
-// Opens and saves template documents of 10, 100 and 1000 controls over a
-// 2 MB JPEG background and prints the times and the peak memory.
+// Opens and saves template documents of 10 to 10,000 controls over a
+// 2 MB JPEG background and prints the times and the peak memory. Rows of 20
+// controls fill the 99 mm page and start over at the top.
 // Run: build/bench/bench_templates
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
@@ -35,7 +36,7 @@ QByteArray templateDocument(int controls, const QByteArray &jpeg)
     for (int i = 0; i < controls - 1; ++i) {
         const QByteArray name = "Qm" + QByteArray::number(i + 2);
         doc += QByteArray("<") + classes[i % 6] + "><OnChange>NotifyEvent</OnChange><Name>" + name + "</Name>"
-               "<MMLeft>" + QByteArray::number(5 + i % 20 * 10) + "</MMLeft><MMTop>" + QByteArray::number(5 + i / 20 * 2)
+               "<MMLeft>" + QByteArray::number(5 + i % 20 * 10) + "</MMLeft><MMTop>" + QByteArray::number(5 + i / 20 % 45 * 2)
                + "</MMTop><MMWidth>30</MMWidth><MMHeight>6</MMHeight><Font.Name>\xcb\xce\xcc\xe5</Font.Name>"
                "<Font.Size>10</Font.Size><TabOrder>" + QByteArray::number(i) + "</TabOrder></" + classes[i % 6] + ">";
     }
@@ -74,7 +75,7 @@ int main(int argc, char **argv)
     const QByteArray jpeg = NoisyJpeg(2 * 1024 * 1024, qRgb(200, 200, 220));
     std::printf("background JPEG: %.2f MB\n", jpeg.size() / 1048576.0);
     std::printf("%8s %12s %12s %14s\n", "controls", "open ms", "save ms", "peak RSS MB");
-    std::vector<int> sizes = {10, 100, 1000};
+    std::vector<int> sizes = {10, 100, 1000, 10000};
     if (argc > 1)
         sizes = {std::atoi(argv[1])};
     for (int controls : sizes) {

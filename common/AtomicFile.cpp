@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -16,7 +19,10 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
         throw QmError(QStringLiteral("无法保存文件“%1”：%2")
                           .arg(QDir::toNativeSeparators(path), reason));
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: QSaveFile loses an error of the flush that a buffered
+    // file does when it commits (a full disk then leaves an empty file), but
+    // sees every direct write that fails.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
     if (file.write(bytes) != bytes.size())
         fail(file.errorString());
@@ -28,6 +34,24 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
         throw QmError(QStringLiteral("无法保存文件“%1”：%2")
                           .arg(QDir::toNativeSeparators(path),
                                after.isEmpty() || after == QLatin1String("Unknown error") ? before : after));
+    }
+}
+
+void RemoveInterruptedSaves(const QString &folder, const QStringList &nameFilters)
+{
+    // Qt names the temporary files of QSaveFile so.
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z]{6}$"));
+    QList<QRegularExpression> targets;
+    for (const QString &filter : nameFilters)
+        targets << QRegularExpression::fromWildcard(filter, Qt::CaseSensitive);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString target = match.captured(1);
+        if (std::any_of(targets.cbegin(), targets.cend(), [&](const QRegularExpression &re) { return re.match(target).hasMatch(); }))
+            QFile::remove(dir.filePath(name));
     }
 }
 

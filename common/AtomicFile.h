@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -8,6 +9,12 @@ namespace qm {
 // crash, a kill or a full disk leaves either the old file or the new one.
 // Throws QmError naming the file and the reason; the old file then stays.
 void WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// A save that was interrupted (killed, power lost) can leave its temporary
+// file beside the target: the target's name, a dot and six letters. Removes
+// such files in `folder` whose target name matches one of `nameFilters`
+// (wildcards as QDir takes them); nothing else is touched.
+void RemoveInterruptedSaves(const QString &folder, const QStringList &nameFilters);
 
 // Reads a whole file; throws QmError naming the file when it cannot.
 QByteArray ReadWholeFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "common/Settings.h"
 
 #include "common/AtomicFile.h"
+#include "common/NumberLimits.h"
 #include "common/ProgramFolder.h"
 
 #include <QFile>
@@ -180,6 +181,17 @@ void WriteIniNumber(const QString &section, const QString &key, double value)
     WriteIniString(section, key, FormatIniNumber(value));
 }
 
+namespace {
+
+// A distance no paper has is as unreadable as a text that is no number.
+double readMillimetres(const QString &key, double defaultValue)
+{
+    const double mm = ReadIniNumber(kPrintSet, key, defaultValue);
+    return IsSaneMillimetres(mm) ? mm : defaultValue;
+}
+
+} // namespace
+
 bool ReadPrintSwitch(const QString &key)
 {
     return ReadIniBool(kPrintSet, key, true);
@@ -202,7 +214,7 @@ void WriteDefaultPrint(const QString &printerName)
 
 double ReadOffSet(bool x)
 {
-    return ReadIniNumber(kPrintSet, x ? QStringLiteral("OffSetX") : QStringLiteral("OffSetY"), 5);
+    return readMillimetres(x ? QStringLiteral("OffSetX") : QStringLiteral("OffSetY"), 5);
 }
 
 void WriteOffSet(bool x, double mm)
@@ -212,7 +224,7 @@ void WriteOffSet(bool x, double mm)
 
 double ReadAbeam(bool x)
 {
-    return ReadIniNumber(kPrintSet, x ? QStringLiteral("AbeamX") : QStringLiteral("AbeamY"), 0);
+    return readMillimetres(x ? QStringLiteral("AbeamX") : QStringLiteral("AbeamY"), 0);
 }
 
 void WriteAbeam(bool x, double mm)

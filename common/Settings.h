@@ -35,7 +35,8 @@ QString ReadDefaultPrint();
 void WriteDefaultPrint(const QString &printerName);
 
 // [PrintSet] "OffSetX" (x) / "OffSetY": millimetres from the printer's drawing
-// origin to the paper's edge, default 5.
+// origin to the paper's edge, default 5. Like an unreadable text, a distance
+// of a metre or more reads as the default (also for the Abeam keys).
 double ReadOffSet(bool x);
 void WriteOffSet(bool x, double mm);
 

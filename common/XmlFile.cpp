@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,36 +94,91 @@ QString decodeBytes(const QByteArray &bytes, const QString &sourceName)
     return text;
 }
 
+// The end of the markup that starts at `lt` (just past its ">"), or the end
+// of the text when it is never closed. Comments, CDATA sections and
+// processing instructions end at their own closing sequence; a tag at the
+// first ">" outside its quoted attribute values. `attributes` counts the
+// tag's "=" signs outside quotes.
+qsizetype markupEnd(const QString &source, qsizetype lt, qsizetype *attributes = nullptr)
+{
+    const QStringView from = QStringView(source).mid(lt);
+    for (const auto &[opening, closing] : {std::pair{QLatin1String("<!--"), QLatin1String("-->")},
+                                           std::pair{QLatin1String("<![CDATA["), QLatin1String("]]>")},
+                                           std::pair{QLatin1String("<?"), QLatin1String("?>")}}) {
+        if (!from.startsWith(opening))
+            continue;
+        const qsizetype at = source.indexOf(closing, lt + opening.size());
+        return at < 0 ? source.size() : at + closing.size();
+    }
+    QChar quote;
+    for (qsizetype i = lt + 1; i < source.size(); ++i) {
+        const QChar c = source[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'=' && attributes) {
+            ++*attributes;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return source.size();
+}
+
+// Our formats never carry a document type, and Qt's reader has faults with
+// them, so a document that declares one never reaches it; nor does a tag
+// with more attributes than kMaxXmlAttributes, which the reader takes
+// quadratic time over. Only markup counts: the same letters in a comment or
+// in text are content.
+void checkMarkup(const QString &source, const QString &sourceName)
+{
+    for (qsizetype lt = source.indexOf(u'<'); lt >= 0;) {
+        if (QStringView(source).mid(lt).startsWith(QLatin1String("<!DOCTYPE")))
+            throw QmError(QStringLiteral("文件“%1”含有文档类型声明（DOCTYPE），不予读取。").arg(shownName(sourceName)));
+        qsizetype attributes = 0;
+        const qsizetype end = markupEnd(source, lt, &attributes);
+        if (attributes > kMaxXmlAttributes)
+            throw QmError(QStringLiteral("文件“%1”中的元素属性超过%2个，不予读取。").arg(shownName(sourceName)).arg(kMaxXmlAttributes));
+        lt = source.indexOf(u'<', end);
+    }
+}
+
 // Scanned form pictures travel as megabytes of base64 inside one element, and
 // Qt's reader takes longer over such text than over all the rest of a
-// template. So long runs of plain character data are taken out before
-// reading and put back into the tree. A run qualifies only when it holds no
-// markup, no reference and only characters XML allows, so the reader judges
-// the rest exactly as it would have; a run's line breaks stay in its place so
-// that error positions keep their line numbers.
+// template. So long runs of plain character data between elements are taken
+// out before reading and put back into the tree. A run qualifies only when it
+// holds no markup, no reference and only characters XML allows, so the reader
+// judges the rest exactly as it would have; a run's line breaks stay in its
+// place so that error positions keep their line numbers. The placeholders use
+// two private-use characters; a document that holds either of them itself,
+// written out or as a character reference, is read without the shortcut, so
+// content is never taken for a placeholder.
 class LongTexts {
 public:
     static constexpr qsizetype kMinimum = 4096;
 
     QString cut(const QString &source)
     {
-        if (source.contains(kOpen))
+        if (holdsMarker(source))
             return source;
         QString out;
         qsizetype copied = 0;
-        for (qsizetype gt = source.indexOf(u'>'); gt >= 0; gt = source.indexOf(u'>', gt + 1)) {
-            const qsizetype lt = source.indexOf(u'<', gt + 1);
-            if (lt < 0)
+        for (qsizetype lt = source.indexOf(u'<'); lt >= 0;) {
+            const qsizetype end = markupEnd(source, lt);
+            const qsizetype next = source.indexOf(u'<', end);
+            if (next < 0)
                 break;
-            const QStringView run = QStringView(source).mid(gt + 1, lt - gt - 1);
+            const QStringView run = QStringView(source).mid(end, next - end);
             if (run.size() >= kMinimum && isPlain(run)) {
                 if (out.isEmpty())
                     out.reserve(source.size() / 4);
-                out.append(QStringView(source).mid(copied, gt + 1 - copied));
+                out.append(QStringView(source).mid(copied, end - copied));
                 out.append(placeholder(run));
-                copied = lt;
+                copied = next;
             }
-            gt = lt - 1;
+            lt = next;
         }
         if (m_runs.isEmpty())
             return source;
@@ -130,28 +186,66 @@ public:
         return out;
     }
 
-    QString restore(const QString &text) const
+    // Puts the runs back into a text the reader reported; false when the
+    // text holds a placeholder that names no run.
+    bool restore(QString &text) const
     {
         if (m_runs.isEmpty() || !text.contains(kOpen))
-            return text;
+            return true;
         QString out;
         qsizetype i = 0;
         while (i < text.size()) {
             const qsizetype open = text.indexOf(kOpen, i);
-            const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open);
-            if (close < 0) {
+            if (open < 0) {
                 out.append(QStringView(text).mid(i));
                 break;
             }
+            const qsizetype close = text.indexOf(kClose, open);
+            bool isIndex = false;
+            const qsizetype index = close < 0 ? -1 : QStringView(text).mid(open + 1, close - open - 1).toLongLong(&isIndex);
+            if (!isIndex || index < 0 || index >= m_runs.size() || close + 1 + m_lineCounts.at(index) > text.size())
+                return false;
             out.append(QStringView(text).mid(i, open - i));
-            const qsizetype index = text.mid(open + 1, close - open - 1).toInt();
             out.append(m_runs.at(index));
             i = close + 1 + m_lineCounts.at(index);
         }
-        return out;
+        text = out;
+        return true;
     }
 
 private:
+    static bool isMarker(char32_t c) { return c == kOpen.unicode() || c == kClose.unicode(); }
+
+    // Written out, or as a decimal or hexadecimal character reference.
+    static bool holdsMarker(const QString &source)
+    {
+        if (source.contains(kOpen) || source.contains(kClose))
+            return true;
+        for (qsizetype at = source.indexOf(QLatin1String("&#")); at >= 0; at = source.indexOf(QLatin1String("&#"), at + 2)) {
+            qsizetype i = at + 2;
+            const int base = i < source.size() && source[i] == u'x' ? 16 : 10;
+            i += base == 16;
+            char32_t value = 0;
+            for (int digit; i < source.size() && value <= 0x10FFFF && (digit = digitValue(source[i], base)) >= 0; ++i)
+                value = value * base + char32_t(digit);
+            if (isMarker(value))
+                return true;
+        }
+        return false;
+    }
+
+    static int digitValue(QChar c, int base)
+    {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (base == 16 && u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        if (base == 16 && u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        return -1;
+    }
+
     static bool isPlain(QStringView run)
     {
         for (const QChar c : run) {
@@ -261,7 +355,8 @@ private:
     {
         if (m_text.isEmpty())
             return;
-        m_text = m_longTexts.restore(m_text);
+        if (!m_longTexts.restore(m_text))
+            fail(QStringLiteral("文本内容无法还原"));
         const bool layoutOnly = std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
             return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
         });
@@ -447,10 +542,7 @@ QDomDocument ParseXml(const QByteArray &bytes, const QString &sourceName)
     if (bytes.size() > kMaxXmlBytes)
         throw QmError(QStringLiteral("文件“%1”过大，不予读取。").arg(shownName(sourceName)));
     const QString text = decodeBytes(bytes, sourceName);
-    // Our formats never carry a document type; Qt's reader has faults with
-    // them, so such a file never reaches it.
-    if (text.contains(QLatin1String("<!DOCTYPE")))
-        throw QmError(QStringLiteral("文件“%1”含有文档类型声明（DOCTYPE），不予读取。").arg(shownName(sourceName)));
+    checkMarkup(text, sourceName);
     return DomBuilder(text, sourceName).build();
 }
 
@@ -491,7 +583,7 @@ QByteArray SerializeXml(const QDomDocument &doc)
     return bytes;
 }
 
-void SaveXmlFile(const QDomDocument &doc, const QString &path)
+QByteArray SaveXmlFile(const QDomDocument &doc, const QString &path)
 {
     QByteArray bytes;
     try {
@@ -500,6 +592,7 @@ void SaveXmlFile(const QDomDocument &doc, const QString &path)
         throw QmError(QStringLiteral("无法保存文件“%1”：%2").arg(shownName(path), error.message()));
     }
     WriteFileAtomically(path, bytes);
+    return bytes;
 }
 
 } // namespace qm

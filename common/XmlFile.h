@@ -16,10 +16,13 @@ namespace qm {
 // and Qt's DOM slows down badly on very deep documents.
 constexpr qint64 kMaxXmlBytes = 256ll * 1024 * 1024;
 constexpr int kMaxXmlDepth = 64;
+// Most attributes one element may carry: our formats use none.
+constexpr int kMaxXmlAttributes = 256;
 
 // Throws QmError naming the file, with line and column where the text is not
 // well-formed. A document type declaration, an undeclared encoding, bytes that
-// do not fit the declared encoding, or a file beyond the limits are refused.
+// do not fit the declared encoding, an element with more attributes than
+// kMaxXmlAttributes, or a file beyond the limits are refused.
 QDomDocument LoadXmlFile(const QString &path);
 // The same for bytes from elsewhere (a backup file); `sourceName` names them.
 QDomDocument ParseXml(const QByteArray &bytes, const QString &sourceName);
@@ -30,6 +33,7 @@ QDomDocument NewXmlDocument(const QString &rootName);
 // The file's bytes: declaration, a line break, then the nodes unindented.
 QByteArray SerializeXml(const QDomDocument &doc);
 // Written atomically; throws QmError naming the file, the old file stays.
-void SaveXmlFile(const QDomDocument &doc, const QString &path);
+// Returns the bytes written.
+QByteArray SaveXmlFile(const QDomDocument &doc, const QString &path);
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "page/TemplateDocument.h"
 
+#include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/ControlValue.h"
@@ -8,6 +9,9 @@
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
+
+#include <QDir>
+#include <QSet>
 
 namespace qm {
 
@@ -62,6 +66,32 @@ bool isBackground(QObject *control)
 {
     return qobject_cast<TQmImage *>(control)
         && ReadPropertyText(FindProperty(control, QStringLiteral("IsBack"))) == QLatin1String("1");
+}
+
+// A document is refused before anything of it reaches the page when it is no
+// template, names two of its controls alike (the page finds controls by
+// name), or holds more controls than any form can use: each control is a widget, and
+// a crafted file must not keep the clerk waiting.
+void checkDocument(const QDomDocument &doc, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("PRINT"))
+        throw QmError(QStringLiteral("文件“%1”不是模板文件：根元素是“%2”，应为“PRINT”。").arg(file, root.tagName()));
+    QSet<QString> names;
+    qsizetype controls = 0;
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        if (element.tagName() == kPage || !IsRegisteredClass(element.tagName()))
+            continue;
+        if (++controls > kMaxDocumentControls)
+            throw QmError(QStringLiteral("文件“%1”中的控件超过%2个，不予读取。").arg(file).arg(kMaxDocumentControls));
+        const QString name = childText(element, QStringLiteral("Name"));
+        if (name.isEmpty())
+            continue;
+        if (names.contains(name.toLower()))
+            throw QmError(QStringLiteral("文件“%1”中有多个控件名为“%2”，不予读取。").arg(file, name));
+        names.insert(name.toLower());
+    }
 }
 
 } // namespace
@@ -129,7 +159,9 @@ void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues)
 
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
 {
-    return DocumentToPage(page, LoadXmlFile(path));
+    const QDomDocument doc = LoadXmlFile(path);
+    checkDocument(doc, path);
+    return DocumentToPage(page, doc);
 }
 
 } // namespace qm

@@ -49,8 +49,13 @@ DocumentReadResult DocumentToPage(TfrmPage &page, const QDomDocument &doc);
 // Writes PageToDocument to `path`. Throws QmError naming the file.
 void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues);
 
+// The most controls one document may hold.
+constexpr qsizetype kMaxDocumentControls = 10000;
+
 // DocumentToPage from the file at `path`. Throws QmError also for a file
-// that is not well-formed.
+// that is not well-formed. A file whose root is not "PRINT", that names two
+// controls alike (letter case aside) or holds more than kMaxDocumentControls
+// controls is refused, naming the file, before anything reaches the page.
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path);
 
 } // namespace qm

@@ -159,13 +159,18 @@ void TfrmPage::AdoptControl(TQmControl *control)
         applyFocusChain();
         return;
     }
-    for (QObject *child : children()) {
-        auto *other = qobject_cast<TQmControl *>(child);
-        if (other && other != control && other->IsWindowed()) {
-            control->stackUnder(other);
-            break;
+    // Looking for the lowest windowed control anew for each windowless one
+    // would make reading a document quadratic in its controls.
+    if (!m_lowestWindowed && !m_tabList.isEmpty())
+        for (QObject *child : children()) {
+            auto *other = qobject_cast<TQmControl *>(child);
+            if (other && other->IsWindowed()) {
+                m_lowestWindowed = other;
+                break;
+            }
         }
-    }
+    if (m_lowestWindowed)
+        control->stackUnder(m_lowestWindowed);
 }
 
 void TfrmPage::SetEditMode(bool on)

@@ -167,6 +167,9 @@ private:
     NameTag *tagOf(const QWidget *control) const;
 
     QList<QPointer<TQmControl>> m_tabList;
+    // Windowed controls are never restacked, so the first one made that
+    // still lives stays the lowest: windowless controls go right below it.
+    QPointer<TQmControl> m_lowestWindowed;
     QList<NameTag *> m_nameTags;
     int m_lastTagId = 0;
     QPointer<TDrawPanel> m_horizontalRuler;

@@ -1,6 +1,7 @@
 #include "rtti/PropertyEngine.h"
 
 #include "common/DelimitedText.h"
+#include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "rtti/ControlDescription.h"
 
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -90,6 +92,18 @@ QVariant valueFrom(const QMetaProperty &property, const QString &text)
     default:
         return QVariant();
     }
+}
+
+// A number the property's type cannot hold, or one no page or font could
+// draw, is refused like a text that is no number.
+void checkLimits(const PropertyRef &ref, const QVariant &value, const QString &text)
+{
+    const bool isInteger = KindOf(ref.property) == PropertyKind::Integer;
+    const double number = isInteger ? double(value.toLongLong()) : value.toDouble();
+    const bool fits = !isInteger || ref.property.metaType().id() != QMetaType::Int
+                      || (value.toLongLong() >= std::numeric_limits<int>::min() && value.toLongLong() <= std::numeric_limits<int>::max());
+    if (!fits || !IsSanePropertyValue(ClassNameOf(ref.owner), QString::fromLatin1(ref.property.name()), number))
+        conversionError(text, isInteger ? QStringLiteral("整数值") : QStringLiteral("浮点数值"));
 }
 
 } // namespace
@@ -203,6 +217,8 @@ void WritePropertyText(const PropertyRef &ref, const QString &text, QObject *rec
     if (kind == PropertyKind::Object || kind == PropertyKind::Other)
         return;
     QVariant value = valueFrom(ref.property, text);
+    if (kind == PropertyKind::Integer || kind == PropertyKind::Float)
+        checkLimits(ref, value, text);
     if (kind == PropertyKind::Integer || kind == PropertyKind::Set || kind == PropertyKind::Enumeration)
         value.convert(ref.property.metaType());
     ref.property.write(ref.owner, value);

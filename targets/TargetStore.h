@@ -32,11 +32,15 @@ using Record = QList<QDomElement>;
 // or the file is read again. Names and values are plain texts; the store
 // encodes them. Every change is written to the file at once: a failed write
 // throws QmError naming the file and leaves the change in memory, so the next
-// successful write still carries it.
+// successful write still carries it. A file that changed on disk since it
+// was read or written here is not overwritten: the write throws QmError
+// naming it, and only reload() makes the store writable again.
 class TargetStore {
 public:
     // Throws QmError naming the file when it is missing, unreadable, not
-    // well-formed, or not a store (root other than "Target").
+    // well-formed, or not a store (root other than "Target"), and naming the
+    // kind whose columns differ so much in length that its records would
+    // take far more room than its fields.
     explicit TargetStore(const QString &path);
 
     QString path() const { return m_path; }
@@ -99,6 +103,8 @@ private:
     void storeInColumn(QDomElement kind, const QString &fieldName, const QString &value);
 
     QString m_path;
+    // Of the file's bytes as last read or written here.
+    QByteArray m_fingerprint;
     QDomDocument m_doc;
 };
 

@@ -701,7 +701,7 @@ private slots:
     {
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
         const QByteArray original = QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<PRINT>\r\n")
-                                    + QByteArray("\xd6\xd0\x00\x01 odd bytes kept", 22) + "</PRINT>";
+                                    + QByteArray("\xd6\xd0\x00\x01 odd bytes kept", 19) + "</PRINT>";
         m_folder->write(QStringLiteral("Modal/甲.xml"), original);
         const QString target = m_folder->path(QStringLiteral("out/导出.xml"));
         QDir().mkpath(QFileInfo(target).absolutePath());

@@ -76,9 +76,9 @@ private slots:
 
     void fieldsShowTheFileInGroupedTwoDecimals()
     {
-        m_fixture->folder.write("Cfg.ini", "[PrintSet]\nOffSetX=1234.5\nAbeamY=-0.5\n");
+        m_fixture->folder.write("Cfg.ini", "[PrintSet]\nOffSetX=1000.5\nAbeamY=-0.5\n");
         TfrmOffSet dialog(m_page);
-        QCOMPARE(field(dialog, "edtOffSetX")->text(), QStringLiteral("1,234.50"));
+        QCOMPARE(field(dialog, "edtOffSetX")->text(), QStringLiteral("1,000.50"));
         QCOMPARE(field(dialog, "edtOffSetY")->text(), QStringLiteral("5.00"));
         QCOMPARE(field(dialog, "edtAbeamX")->text(), QStringLiteral("0.00"));
         QCOMPARE(field(dialog, "edtAbeamY")->text(), QStringLiteral("-0.50"));

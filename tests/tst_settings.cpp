@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("two decimals") << 4.75 << "4.75";
         QTest::newRow("negative") << -0.5 << "-0.5";
         QTest::newRow("fifteen digits") << 0.1 + 0.2 << "0.3";
-        QTest::newRow("long") << 123456.789012345 << "123456.789012345";
+        QTest::newRow("long") << 123.456789012345 << "123.456789012345";
     }
     void numberForms()
     {

@@ -1,14 +1,12 @@
 #include "common/EncodedText.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
+#include "tests/TestFileSystem.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QDir>
 #include <QStringEncoder>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace qm;
 
@@ -33,24 +31,6 @@ QString saveError(const QDomDocument &doc, const QString &path)
     }
     return QString();
 }
-
-// Files larger than `bytes` cannot be written while it lives: the file system
-// refuses the write as a full disk would, also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 QString EncodeBase64(int bytes)
 {

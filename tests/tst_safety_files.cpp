@@ -1,0 +1,191 @@
+// The program's own files under full disks, interrupted saves and a second
+// copy of the program on the same folder.
+#include "app/Startup.h"
+#include "app/Unt_Main.h"
+#include "common/AtomicFile.h"
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+#include "common/Settings.h"
+#include "common/XmlFile.h"
+#include "targets/TargetStore.h"
+#include "tests/TestDialogs.h"
+#include "tests/TestFileSystem.h"
+#include "tests/TestProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qm;
+
+namespace {
+
+QString errorOf(const std::function<void()> &act)
+{
+    try {
+        act();
+    } catch (const QmError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// One save of each kind of file the program writes, each well under the
+// 16 KB a buffered file collects before its first real write.
+void saveOfKind(const QString &kind, const QString &folder)
+{
+    if (kind == QLatin1String("Cfg.ini")) {
+        WriteIniString(QStringLiteral("PrintSet"), QStringLiteral("DefaultPrint"), QString(3000, u'p'));
+    } else if (kind == QLatin1String("Target.xml")) {
+        TargetStore store(QDir(folder).filePath(kind));
+        store.AddKind(QString(1000, u'对'), KindType::Single);
+    } else {
+        QDomDocument doc = NewXmlDocument(kind == QLatin1String("ModalTree.xml") ? "ModalTree" : "PRINT");
+        doc.documentElement().appendChild(doc.createTextNode(QString(3000, u'x')));
+        SaveXmlFile(doc, QDir(folder).filePath(kind));
+    }
+}
+
+const QByteArray kOldStore = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Target/>\r\n";
+
+} // namespace
+
+class TestSafetyFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void fullDiskFailsTheSaveAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("onTmpfs"); // else: a file size limit
+        for (const bool onTmpfs : {true, false})
+            for (const char *kind : {"Cfg.ini", "Target.xml", "ModalTree.xml", "Modal/t1.xml"})
+                QTest::addRow("%s, %s", kind, onTmpfs ? "full tmpfs" : "size limit") << QString(kind) << onTmpfs;
+    }
+    void fullDiskFailsTheSaveAndKeepsTheOldFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, onTmpfs);
+        TestProgramFolder programFolder;
+        SmallTmpfs tmpfs;
+        if (onTmpfs && !tmpfs.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString folder = onTmpfs ? tmpfs.path() : programFolder.path();
+        SetProgramFolder(folder);
+        QDir(folder).mkpath("Modal");
+        const QString path = QDir(folder).filePath(kind);
+        const QByteArray old = kind == QLatin1String("Cfg.ini") ? QByteArray("[PrintSet]\r\nOffSetX=3\r\n") : kOldStore;
+        writeFile(path, old);
+        QString message;
+        if (onTmpfs) {
+            tmpfs.fill();
+            message = errorOf([&] { saveOfKind(kind, folder); });
+        } else {
+            FileSizeLimit limit(1024);
+            message = errorOf([&] { saveOfKind(kind, folder); });
+        }
+        QVERIFY2(message.contains(QFileInfo(kind).fileName()), qPrintable(message));
+        QCOMPARE(readFile(path), old);
+        const QFileInfo info(path);
+        QCOMPARE(QDir(info.absolutePath()).entryList({info.fileName() + "*"}, QDir::Files | QDir::Hidden),
+                 QStringList{info.fileName()});
+    }
+
+    void leftoversOfInterruptedSavesAreRemovedAtStart()
+    {
+        TestProgramFolder folder;
+        const QStringList leftovers = {"Target.xml.AbCdEf", "ModalTree.xml.qwErTy", "Cfg.ini.ZZZZZZ",
+                                       "Modal/{88129530-C2F3-41B3-8941-1A1C92075BAC}.xml.kLmNoP",
+                                       "History/History.xml.XyZabc"};
+        const QStringList kept = {"Target.xml.AbCdE", "Target.xml.AbCd3f", "Notes.txt.AbCdEf", "Modal/read.me.AbCdEf",
+                                  "Pic/Logo.png.AbCdEf", "Target.xml.AbCdEf.old", "Other.xml.AbCdEf"};
+        for (const QString &name : leftovers + kept)
+            folder.write(name, "x");
+        std::unique_ptr<TfrmMain> window;
+        QCOMPARE(AnsweringMessage([&] { window = StartProgram(*qApp); }), QString());
+        QVERIFY(window);
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(folder.path(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(folder.path(name)), qPrintable(name));
+    }
+
+    void secondCopyOnOneFolderSaysSoAndBringsNothingUp()
+    {
+        TestProgramFolder folder;
+        std::unique_ptr<TfrmMain> first;
+        QCOMPARE(AnsweringMessage([&] { first = StartProgram(*qApp); }), QString());
+        QVERIFY(first);
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        std::unique_ptr<TfrmMain> second;
+        const QString message = AnsweringMessage([&] { second = StartProgram(*qApp); });
+        QVERIFY(!second);
+        QVERIFY2(message.startsWith(QStringLiteral("提示|")) && message.contains(QStringLiteral("已经在运行")),
+                 qPrintable(message));
+        QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
+        // Once the first copy is closed the folder is free again.
+        first.reset();
+        QCOMPARE(AnsweringMessage([&] { second = StartProgram(*qApp); }), QString());
+        QVERIFY(second);
+    }
+
+    void lockOfACopyThatDiedIsTakenOver()
+    {
+        TestProgramFolder folder;
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(folder.path("Qm418Print.lock"));
+            _exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(folder.path("Qm418Print.lock")));
+        std::unique_ptr<TfrmMain> window;
+        QCOMPARE(AnsweringMessage([&] { window = StartProgram(*qApp); }), QString());
+        QVERIFY(window);
+    }
+
+    // Another program (an editor, a copy on another folder's link) changed
+    // Target.xml: the store refuses to write over it until it reads it again.
+    void storeNoticesTheFileChangedOnDisk()
+    {
+        TestProgramFolder folder;
+        const QString path = folder.path("Target.xml");
+        TargetStore mine(path);
+        TargetStore theirs(path);
+        theirs.AddKind(QStringLiteral("收款人"), KindType::Group);
+        const QByteArray written = readFile(path);
+        const QString message = errorOf([&] { mine.AddKind(QStringLiteral("付款人"), KindType::Group); });
+        QVERIFY2(message.contains(QLatin1String("Target.xml")), qPrintable(message));
+        QCOMPARE(readFile(path), written);
+        mine.reload();
+        mine.AddKind(QStringLiteral("付款人"), KindType::Group);
+        const TargetStore both(path);
+        QVERIFY(!both.FindKind(QStringLiteral("收款人")).isNull());
+        QVERIFY(!both.FindKind(QStringLiteral("付款人")).isNull());
+        // Its own writes it knows: a second change goes through.
+        mine.AddKind(QStringLiteral("银行"), KindType::Single);
+        QVERIFY(!TargetStore(path).FindKind(QStringLiteral("银行")).isNull());
+    }
+};
+
+QTEST_MAIN(TestSafetyFiles)
+#include "tst_safety_files.moc"
