@@ -342,6 +342,13 @@ void TQmEditComboBox::PointerLeft()
 
 // Focus changes reach the look the way the pointer does, as notices to be
 // handled after the focus change has finished.
+// The inner box goes first: losing the focus on its way out it still tells
+// this control, which must be whole then.
+TQmEditComboBox::~TQmEditComboBox()
+{
+    delete m_combo;
+}
+
 void TQmEditComboBox::PostPointerNotice(bool entered)
 {
     QMetaObject::invokeMethod(

@@ -36,6 +36,7 @@ class TQmEditComboBox : public TQmControl {
     Q_PROPERTY(qm::EventBinding OnDropDown READ OnDropDown WRITE setOnDropDown)
 public:
     Q_INVOKABLE explicit TQmEditComboBox(QWidget *parent = nullptr);
+    ~TQmEditComboBox() override;
 
     // Draws the value on the printer at its place on the paper form.
     void PrintSelf(PrintCanvas *canvas) override;
