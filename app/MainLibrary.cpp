@@ -192,6 +192,11 @@ void TfrmMain::btnNewItemClick()
     if (!group || !askName(QStringLiteral("新建模板"), name))
         return;
     m_page->ClearPage();
+    // A new form starts on a page the size of a common bill (a third of A4,
+    // upright), not on whatever size the last template left behind.
+    m_page->setMMWidth(210);
+    m_page->setMMHeight(99);
+    m_page->setPrintDir(0);
     const QString file = NewID();
     const QDomElement item = ModalTree::AddItem(group->kind, name, file);
     saveIndex();

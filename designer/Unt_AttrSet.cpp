@@ -109,6 +109,8 @@ void TfrmAttrSet::createLayout()
     columns->addWidget(pnlAttr, 0, Qt::AlignTop);
     columns->addStretch();
     sboxAttr->setWidget(rows);
+    sboxAttr->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
     static_assert(kEditorLeft == kCaptionWidth - 1, "the editor column starts where the captions end");
 
     barTools = new QToolBar(this);

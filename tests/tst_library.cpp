@@ -1,6 +1,7 @@
 #include "app/ModalTree.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
+#include "designer/Unt_AttrSet.h"
 #include "common/EncodedText.h"
 #include "common/Settings.h"
 #include "common/XmlFile.h"
@@ -512,6 +513,10 @@ private slots:
         QVERIFY(m_window->Page()->EditMode());
         QCOMPARE(m_window->EditingFlag(), 1);
         QVERIFY(!bar()->isEnabled());
+        // A fresh page of bill size to design on, and the panel beside it.
+        QCOMPARE(m_window->Page()->MMWidth(), 210.08);
+        QCOMPARE(m_window->Page()->MMHeight(), 98.95);
+        QVERIFY(m_window->AttrSet()->isVisible());
     }
 
     void editThenSaveOrCancel_data()
