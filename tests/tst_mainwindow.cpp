@@ -385,6 +385,29 @@ private slots:
         QCOMPARE(focusedField(), QStringLiteral("Qm1"));
     }
 
+    void ctrlEnterBreaksTheLineOfAMultiLineField_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void ctrlEnterBreaksTheLineOfAMultiLineField()
+    {
+        QFETCH(int, key);
+        startWithFields();
+        TQmControl *memo = field(QStringLiteral("Qm3"));
+        memo->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+        QCOMPARE(memo->property("Text").toString(), QStringLiteral("ab\ncd"));
+        QCOMPARE(memo->property("DelimitedText").toString(), QStringLiteral("ab,cd"));
+        // Enter alone still moves on and leaves the text as it is.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(focusedField(), QStringLiteral("Qm1"));
+        QCOMPARE(memo->property("Text").toString(), QStringLiteral("ab\ncd"));
+    }
+
     void ctrlKeyIsRelayedToThePage()
     {
         startWithFields();
