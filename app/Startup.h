@@ -13,8 +13,10 @@ class TfrmMain;
 // The application title, shown by the system for the whole program.
 inline const QString kApplicationTitle = QStringLiteral("QM418票据设计打印软件");
 
-// Templates name Windows fonts ("宋体", "黑体", ...): each is mapped to the CJK
-// fonts installed here, so Chinese text renders on every machine.
+// Templates name Windows fonts ("宋体", "黑体", "楷体_GB2312", "SimSun", ...):
+// each is mapped to the closest free face installed here (Song for 宋体, Hei
+// for 黑体, Kai for 楷体), for the screen and the printer alike. Documents
+// keep the name they have.
 void InstallFontSubstitutions();
 
 // Qt's own buttons and dialogs speak Chinese like the rest of the program.
