@@ -139,8 +139,9 @@ QByteArray jpegOf(const QImage &image)
 }
 
 // Where the placement rule puts a control's corner with the class's insets,
-// in millimetres from the paper's top-left corner (the printer's drawing
-// origin with a full page), snapped to the device pixel the printer uses.
+// in millimetres from the paper's top-left corner (the drawing origin of a
+// PDF printer, which has no margins), snapped to the device pixel the
+// printer uses.
 QPointF expectedCorner(const TQmControl *control, bool rotated, double insetX, double insetY, int dpi = kDpi)
 {
     const double x = rotated ? control->MMLeft() + insetX - kOffSetY + kAbeamX : control->MMLeft() + insetX - kOffSetX;
