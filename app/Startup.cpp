@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -104,6 +105,13 @@ void InstallFontSubstitutions()
     substitute(kKaiFonts, kKaiFamilies);
 }
 
+void InstallIconTheme()
+{
+    const QString platformTheme = QIcon::themeName();
+    if (platformTheme.isEmpty() || platformTheme == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 void InstallChineseTranslations(QApplication &app)
 {
     auto *translator = new QTranslator(&app);
@@ -145,6 +153,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
     InstallFontSubstitutions();
+    InstallIconTheme();
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     QApplication::setFont(font);

@@ -19,6 +19,11 @@ inline const QString kApplicationTitle = QStringLiteral("QM418票据设计打印
 // keep the name they have.
 void InstallFontSubstitutions();
 
+// Without a desktop that names an icon theme, Qt looks in hicolor, which
+// holds no icons for its file dialogs: there the Adwaita theme that setup.sh
+// installs is used. A desktop's own theme stays.
+void InstallIconTheme();
+
 // Qt's own buttons and dialogs speak Chinese like the rest of the program.
 void InstallChineseTranslations(QApplication &app);
 

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QIcon>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
 
 using namespace qm;
 
@@ -19,6 +22,23 @@ namespace {
 QString startAnsweringMessage(std::unique_ptr<TfrmMain> &window)
 {
     return AnsweringMessage([&window] { window = StartProgram(*qApp); });
+}
+
+// How large the button draws its icon: the part of the button that changes
+// when the icon is taken away.
+QSize iconArea(QToolButton *button)
+{
+    const QImage with = button->grab().toImage();
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
+    const QImage without = button->grab().toImage();
+    button->setIcon(icon);
+    QRect changed;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed.size();
 }
 
 } // namespace
@@ -42,6 +62,28 @@ private slots:
                      || family.contains(QLatin1String("AR PL")),
                  qPrintable(family));
         QCOMPARE(QApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+
+    // The import, export and picture dialogs are Qt's file dialog under the
+    // program's style sheet: each tool button shows its icon, from the icon
+    // theme, at a size one can see.
+    void fileDialogButtonsShowTheirIcons()
+    {
+        TestProgramFolder folder;
+        std::unique_ptr<TfrmMain> window;
+        QCOMPARE(startAnsweringMessage(window), QString());
+        QFileDialog dialog(window.get(), QStringLiteral("导入模板"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton"}) {
+            auto *button = dialog.findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY2(button, name);
+            QVERIFY2(QIcon::hasThemeIcon(button->icon().name()), name);
+            const QSize drawn = iconArea(button);
+            QVERIFY2(drawn.width() >= 12 && drawn.height() >= 12,
+                     qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(drawn.width()).arg(drawn.height())));
+        }
     }
 
     void missingOrBrokenFileStopsTheStart_data()
