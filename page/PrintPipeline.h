@@ -52,8 +52,8 @@ void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, c
 void PrintPage(TfrmPage &page);
 // Prints the page on `printer` as it was prepared (tests hand a PDF
 // printer): the paper form, the page's orientation for the job, one job
-// rendering the page from the corner of the printer's printable area. The printer's orientation is as before when this
-// returns or throws.
+// rendering the page from the corner of the printer's printable area. The
+// printer's orientation is as before when this returns or throws.
 void PrintPage(TfrmPage &page, QPrinter &printer);
 
 // What a real print leaves behind once the job is done: each printed control
