@@ -64,6 +64,33 @@ private slots:
         QCOMPARE(QApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
+    // Each Windows font name of a template shows in the free face of its
+    // style: Song, Hei or Kai.
+    void windowsFontsShowInTheirStyle_data()
+    {
+        QTest::addColumn<QString>("windowsName");
+        QTest::addColumn<QStringList>("faces");
+        const QStringList song{"Noto Serif CJK SC", "AR PL UMing CN"};
+        const QStringList hei{"Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei"};
+        const QStringList kai{"AR PL UKai CN"};
+        QTest::newRow("宋体") << "宋体" << song;
+        QTest::newRow("NSimSun") << "NSimSun" << song;
+        QTest::newRow("FangSong_GB2312") << "FangSong_GB2312" << song;
+        QTest::newRow("黑体") << "黑体" << hei;
+        QTest::newRow("Microsoft YaHei") << "Microsoft YaHei" << hei;
+        QTest::newRow("楷体_GB2312") << "楷体_GB2312" << kai;
+        QTest::newRow("KaiTi") << "KaiTi" << kai;
+        QTest::newRow("隶书") << "隶书" << kai;
+    }
+    void windowsFontsShowInTheirStyle()
+    {
+        QFETCH(QString, windowsName);
+        QFETCH(QStringList, faces);
+        InstallFontSubstitutions();
+        const QString family = QFontInfo(QFont(windowsName)).family();
+        QVERIFY2(faces.contains(family), qPrintable(family));
+    }
+
     // The import, export and picture dialogs are Qt's file dialog under the
     // program's style sheet: each tool button shows its icon, from the icon
     // theme, at a size one can see.
