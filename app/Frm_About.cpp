@@ -16,14 +16,18 @@ namespace qm {
 
 namespace {
 
-const QString kMakerLine = QStringLiteral("启明票据软件工作室  版权所有");
+// The program has no maker or web site of its own to name: the line says
+// what it is, and the link leads to the help shipped beside it.
+const QString kMakerLine = QStringLiteral("票据、凭证套打与模板设计");
+const QString kHelpFile = QStringLiteral("Help.html");
 
-// The web address: blue while the pointer is over it, black again when it
-// leaves; a click opens it in the browser.
+// The link: blue while the pointer is over it, black again when it leaves;
+// a click opens its address.
 class TWebLink : public QLabel {
 public:
-    explicit TWebLink(const QString &address, QWidget *parent)
-        : QLabel(address, parent)
+    TWebLink(const QString &text, const QUrl &address, QWidget *parent)
+        : QLabel(text, parent)
+        , m_address(address)
     {
         setObjectName(QStringLiteral("lblWeb"));
         setCursor(Qt::PointingHandCursor);
@@ -33,7 +37,7 @@ public:
 protected:
     void enterEvent(QEnterEvent *) override { showHot(true); }
     void leaveEvent(QEvent *) override { showHot(false); }
-    void mouseReleaseEvent(QMouseEvent *) override { QDesktopServices::openUrl(QUrl(text())); }
+    void mouseReleaseEvent(QMouseEvent *) override { QDesktopServices::openUrl(m_address); }
 
 private:
     void showHot(bool hot)
@@ -41,6 +45,8 @@ private:
         setStyleSheet(hot ? QStringLiteral("color: #0000FF; text-decoration: underline;")
                           : QStringLiteral("color: #000000;"));
     }
+
+    QUrl m_address;
 };
 
 QLabel *line(const QString &text, QWidget *parent)
@@ -65,8 +71,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     picture->setStyleSheet(QStringLiteral("background-color: #2E6DB4; border-radius: 3px;"));
 
     auto *web = new QHBoxLayout;
-    web->addWidget(new QLabel(QStringLiteral("公司网址："), this));
-    web->addWidget(new TWebLink(WebAddress(), this));
+    web->addWidget(new QLabel(QStringLiteral("使用说明："), this));
+    web->addWidget(new TWebLink(kHelpFile, HelpAddress(), this));
     web->addStretch();
 
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
@@ -100,9 +106,9 @@ QString TAboutBox::VersionText()
     return QStringLiteral("3.0") + QStringLiteral(" [13L27]");
 }
 
-QString TAboutBox::WebAddress()
+QUrl TAboutBox::HelpAddress()
 {
-    return QStringLiteral("http://www.qm418.com");
+    return QUrl::fromLocalFile(ProgramPath(kHelpFile));
 }
 
 } // namespace qm

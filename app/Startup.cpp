@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -28,16 +29,34 @@ namespace {
 
 const QString kStyleSheet = QStringLiteral("Skins/Lilian.qss");
 
-// Installed families to stand in for each Windows font, best first.
-const QStringList kSerifFamilies = {
+// The free faces that stand in for the Windows fonts templates name, best
+// first: a Song (Ming) face for the Song styles, a Hei face for the plain
+// strokes, a Kai face for the brush styles. setup.sh installs the AR PL and
+// WenQuanYi faces; the Noto faces win where a machine has them. Every list
+// ends in faces of the other styles, so that text still keeps to one CJK
+// face (its Latin letters and line metrics included) where the right style
+// is missing.
+const QStringList kSongFamilies = {
     QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
     QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")};
-const QStringList kSansFamilies = {
+const QStringList kHeiFamilies = {
     QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
-    QStringLiteral("Droid Sans Fallback"), QStringLiteral("Noto Serif CJK SC")};
+    QStringLiteral("Droid Sans Fallback"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")};
 const QStringList kKaiFamilies = {
     QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB"), QStringLiteral("Noto Serif CJK SC"),
-    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")};
+    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")};
+
+// The Windows Chinese fonts by their Chinese and English names. 仿宋 is a
+// Song style; 隶书 has no free face and comes closest in Kai; 幼圆 is a
+// rounded Hei.
+const char *const kSongFonts[] = {"宋体", "新宋体", "SimSun", "NSimSun", "仿宋", "仿宋_GB2312", "FangSong",
+                                  "FangSong_GB2312", "华文宋体", "STSong", "华文中宋", "STZhongsong", "华文仿宋",
+                                  "STFangsong", "细明体", "MingLiU", "新细明体", "PMingLiU"};
+const char *const kHeiFonts[] = {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei", "幼圆", "YouYuan", "华文黑体",
+                                 "STHeiti", "华文细黑", "STXihei", "等线", "DengXian", "微软正黑体",
+                                 "Microsoft JhengHei"};
+const char *const kKaiFonts[] = {"楷体", "楷体_GB2312", "KaiTi", "KaiTi_GB2312", "华文楷体", "STKaiti", "标楷体",
+                                 "DFKai-SB", "隶书", "LiSu", "华文隶书", "STLiti"};
 
 QString requiredFileProblem(const QString &relative)
 {
@@ -81,22 +100,24 @@ void reportStartFailure(const QString &message)
 void InstallFontSubstitutions()
 {
     const QStringList installed = QFontDatabase::families();
-    const auto present = [&](const QStringList &wanted) {
-        QStringList found;
+    const auto substitute = [&](const auto &windowsNames, const QStringList &wanted) {
+        QStringList present;
         for (const QString &family : wanted)
             if (installed.contains(family, Qt::CaseInsensitive))
-                found << family;
-        return found;
+                present << family;
+        for (const char *name : windowsNames)
+            QFont::insertSubstitutions(QString::fromUtf8(name), present);
     };
-    const QStringList serif = present(kSerifFamilies);
-    const QStringList sans = present(kSansFamilies);
-    const QStringList kai = present(kKaiFamilies);
-    for (const char *name : {"宋体", "新宋体", "SimSun", "NSimSun", "仿宋", "仿宋_GB2312", "FangSong", "FangSong_GB2312"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), serif);
-    for (const char *name : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei", "幼圆", "YouYuan"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), sans);
-    for (const char *name : {"楷体", "楷体_GB2312", "KaiTi", "KaiTi_GB2312", "隶书", "LiSu"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), kai);
+    substitute(kSongFonts, kSongFamilies);
+    substitute(kHeiFonts, kHeiFamilies);
+    substitute(kKaiFonts, kKaiFamilies);
+}
+
+void InstallIconTheme()
+{
+    const QString platformTheme = QIcon::themeName();
+    if (platformTheme.isEmpty() || platformTheme == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
 void InstallChineseTranslations(QApplication &app)
@@ -148,6 +169,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
     InstallFontSubstitutions();
+    InstallIconTheme();
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     QApplication::setFont(font);

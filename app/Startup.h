@@ -13,9 +13,16 @@ class TfrmMain;
 // The application title, shown by the system for the whole program.
 inline const QString kApplicationTitle = QStringLiteral("QM418票据设计打印软件");
 
-// Templates name Windows fonts ("宋体", "黑体", ...): each is mapped to the CJK
-// fonts installed here, so Chinese text renders on every machine.
+// Templates name Windows fonts ("宋体", "黑体", "楷体_GB2312", "SimSun", ...):
+// each is mapped to the closest free face installed here (Song for 宋体, Hei
+// for 黑体, Kai for 楷体), for the screen and the printer alike. Documents
+// keep the name they have.
 void InstallFontSubstitutions();
+
+// Without a desktop that names an icon theme, Qt looks in hicolor, which
+// holds no icons for its file dialogs: there the Adwaita theme that setup.sh
+// installs is used. A desktop's own theme stays.
+void InstallIconTheme();
 
 // Qt's own buttons and dialogs speak Chinese like the rest of the program.
 void InstallChineseTranslations(QApplication &app);

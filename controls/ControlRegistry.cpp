@@ -9,13 +9,17 @@
 #include "controls/TQmMemo.h"
 #include "rtti/ControlDescription.h"
 
+#include <type_traits>
+
 namespace qm {
 
 namespace {
 template <typename Control>
 void registerControl(const char *name)
 {
-    RegisterClass(QString::fromLatin1(name), [](QWidget *owner) -> QWidget * { return new Control(owner); });
+    static_assert(std::is_base_of_v<TQmControl, Control>, "only field controls are registered as such");
+    RegisterClass(QString::fromLatin1(name), ClassKind::FieldControl,
+                  [](QWidget *owner) -> QWidget * { return new Control(owner); });
 }
 } // namespace
 

@@ -46,6 +46,11 @@ QPoint PrintPlacement::Origin(double insetXMM, double insetYMM) const
     return QPoint(RoundToPixel(X(insetXMM)), RoundToPixel(Y(insetYMM)));
 }
 
+QRect PrintPlacement::Box(double mmWidth, double mmHeight) const
+{
+    return QRect(Origin(0, 0), QSize(RoundToPixel(Width(mmWidth)), RoundToPixel(Height(mmHeight))));
+}
+
 QFont PrintFont(const TFont *font)
 {
     QFont printed(font->Name());

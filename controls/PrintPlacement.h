@@ -3,6 +3,7 @@
 #include "controls/PrintCanvas.h"
 
 #include <QPoint>
+#include <QRect>
 
 class QFont;
 class QPaintDevice;
@@ -39,6 +40,9 @@ public:
     double Height(double mm) const;
     // The whole device pixel where a control with these insets starts.
     QPoint Origin(double insetXMM, double insetYMM) const;
+    // A box of this size in millimetres with its corner at Origin(0, 0), in
+    // whole device pixels: it has the same size on paper at any resolution.
+    QRect Box(double mmWidth, double mmHeight) const;
 
     // The printer: its resolution per axis places the values.
     QPaintDevice *Printer() const { return m_printer; }

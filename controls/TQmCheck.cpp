@@ -85,15 +85,19 @@ void TQmCheck::setSize(const QString &size)
     LoadCheckPictures(false);
 }
 
-// The print picture is made for the printer: one picture pixel per device
-// pixel, its top-left corner on the box's top-left corner. The explicit size
-// keeps it so whatever pixel ratio the file gave it.
+// The print picture fills the box in millimetres, so the mark has the box's
+// size on paper whatever the printer's resolution: at its own size in device
+// pixels it would spill over the neighbouring boxes of a coarse printer.
 void TQmCheck::PrintSelf(PrintCanvas *canvas)
 {
     if (!m_checked || m_printPicture.isNull())
         return;
     const PrintPlacement place(this, *canvas);
-    canvas->painter->drawImage(QRect(place.Origin(0, 0), m_printPicture.size()), m_printPicture);
+    QPainter *painter = canvas->painter;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(place.Box(MMWidth(), MMHeight()), m_printPicture);
+    painter->restore();
 }
 
 void TQmCheck::setChecked(bool checked)

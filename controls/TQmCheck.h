@@ -41,7 +41,7 @@ public:
     void setChecked(bool checked);
 
     const QImage &CheckPicture() const { return m_checkPicture; }
-    // What printing draws when the box is checked, at its own size.
+    // What printing draws into the box when it is checked.
     const QImage &PrintPicture() const { return m_printPicture; }
 
     // Loads the picture set of the style, colour and size named in the

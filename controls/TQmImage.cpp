@@ -89,8 +89,7 @@ void TQmImage::PrintSelf(PrintCanvas *canvas)
     if (picture.isNull())
         return;
     const PrintPlacement place(this, *canvas);
-    const QRect box(place.Origin(0, 0),
-                    QSize(RoundToPixel(place.Width(MMWidth())), RoundToPixel(place.Height(MMHeight()))));
+    const QRect box = place.Box(MMWidth(), MMHeight());
     QPainter *painter = canvas->painter;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

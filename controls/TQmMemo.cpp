@@ -67,7 +67,7 @@ double FittingHeight(QTextDocument &document, double height)
 } // namespace
 
 // The Qt editor inside the control: plain text in a sunken edge, Enter left
-// to the page, the marker of bound controls on top of the text.
+// to the page (Ctrl+Enter breaks the line), the marker of bound controls on top of the text.
 class TQmMemo::TextEdit final : public QTextEdit {
 public:
     explicit TextEdit(TQmMemo *owner)
@@ -82,14 +82,21 @@ public:
     }
 
 protected:
-    // Ignored rather than eaten, so the page sees Enter and moves on.
+    // Enter alone is ignored rather than eaten, so the page sees it and
+    // moves on; Ctrl+Enter is the clerk's way to break a line. Qt's editor
+    // breaks lines on a plain Return only, and honours ReadOnly there.
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QTextEdit::keyPressEvent(event);
+            return;
+        }
+        if (!(event->modifiers() & Qt::ControlModifier)) {
             event->ignore();
             return;
         }
-        QTextEdit::keyPressEvent(event);
+        QKeyEvent lineBreak(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QTextEdit::keyPressEvent(&lineBreak);
     }
 
     void paintEvent(QPaintEvent *event) override

@@ -7,9 +7,9 @@
 
 namespace qm {
 
-// Multi-line text. Enter never breaks a line (it moves between fields), so
-// lines come from documents, the program or the clipboard. Templates hold the
-// lines as one comma text (DelimitedText).
+// Multi-line text. Enter moves between fields as everywhere on the page, so
+// the clerk breaks a line with Ctrl+Enter. Templates hold the lines as one
+// comma text (DelimitedText).
 class TQmMemo : public TQmControl {
     Q_OBJECT
     Q_PROPERTY(double MMWidth READ MMWidth WRITE setMMWidth)

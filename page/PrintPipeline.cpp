@@ -49,6 +49,17 @@ void openCurrentPrinter(QPrinter &printer)
     printer.setPrinterName(name);
 }
 
+// Every printer draws from the corner of its printable area, and the
+// calibrated offsets are measured from there: the layout takes the margins
+// the printer reports for its paper, never wider ones a dialog or an earlier
+// job left (a PDF writer reports none, so it draws from the paper's corner).
+void drawFromThePrintableCorner(QPrinter &printer)
+{
+    printer.setFullPage(false);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
 void beginJob(QPainter &painter, QPrinter &printer)
 {
     if (!painter.begin(&printer))
@@ -140,9 +151,7 @@ void PrintPage(TfrmPage &page, QPrinter &printer)
     const auto restoreOrientation = qScopeGuard([&] { printer.setPageOrientation(remembered); });
     printer.setPageSize(PaperForm(page));
     printer.setPageOrientation(page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    // Positions count from the paper's corner; the calibrated offsets take
-    // care of where the printer really starts.
-    printer.setFullPage(true);
+    drawFromThePrintableCorner(printer);
     printer.setDocName(QString());
 
     const PrintJob job = PrintJobOf(page);
@@ -169,7 +178,7 @@ void PrintCalibrationPage(QPrinter &printer)
 {
     // The same origin as the page's printout, so that what the clerk measures
     // is what the values are corrected by.
-    printer.setFullPage(true);
+    drawFromThePrintableCorner(printer);
     QPainter painter;
     beginJob(painter, printer);
     const auto endJob = qScopeGuard([&] { painter.end(); });

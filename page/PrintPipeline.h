@@ -52,8 +52,8 @@ void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, c
 void PrintPage(TfrmPage &page);
 // Prints the page on `printer` as it was prepared (tests hand a PDF
 // printer): the paper form, the page's orientation for the job, one job
-// rendering the page. The printer's orientation is as before when this
-// returns or throws.
+// rendering the page from the corner of the printer's printable area. The
+// printer's orientation is as before when this returns or throws.
 void PrintPage(TfrmPage &page, QPrinter &printer);
 
 // What a real print leaves behind once the job is done: each printed control
@@ -64,8 +64,8 @@ void AfterPrint(TfrmPage &page);
 // The calibration page on the current printer, its own paper and orientation.
 // Throws QmError when no printer is installed.
 void PrintCalibrationPage();
-// Draws the 20 mm square at the drawing origin and the four lines telling
-// the clerk what to measure.
+// Draws the 20 mm square at the drawing origin, the corner of the printer's
+// printable area, and the four lines telling the clerk what to measure.
 void PrintCalibrationPage(QPrinter &printer);
 
 // Lets the data object binding keep the value the control just printed.

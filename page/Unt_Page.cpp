@@ -124,9 +124,9 @@ QList<TQmControl *> TfrmPage::ControlsInDocumentOrder() const
 
 TQmControl *TfrmPage::NewControl(const QString &className)
 {
-    auto *control = qobject_cast<TQmControl *>(CreateByClassName(className, this));
-    if (!control)
+    if (!IsFieldControlClass(className))
         return nullptr;
+    auto *control = static_cast<TQmControl *>(CreateByClassName(className, this));
     control->setParent(this);
     AdoptControl(control);
     control->show();
@@ -233,13 +233,22 @@ QStringList TfrmPage::HandlerNames() const
             QStringLiteral("ComboSelectTarget")};
 }
 
+void TfrmPage::ComboSelectTarget(QObject *sender)
+{
+    auto *combo = qobject_cast<TQmControl *>(sender);
+    if (combo && combo->parentWidget() == this)
+        PostComboChange(combo);
+}
+
 void TfrmPage::RunHandler(const QString &name, QObject *sender, EventArgs &args)
 {
     Q_UNUSED(args);
     if (name == QLatin1String("NotifyEvent"))
         NotifyEvent(sender);
-    // ChooseTarget, RefreshTarget and ComboSelectTarget belong to the binding
-    // of controls to data objects, which does not run here.
+    else if (name == QLatin1String("ComboSelectTarget"))
+        ComboSelectTarget(sender);
+    // ChooseTarget and RefreshTarget belong to the binding of controls to
+    // data objects, which does not run here.
 }
 
 int TfrmPage::TabOrderOf(const TQmControl *control) const

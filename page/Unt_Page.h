@@ -63,7 +63,7 @@ public:
     QList<TQmControl *> ControlsInDocumentOrder() const;
     // A new field control of the registered class so named, owned by the
     // page, shown, in the Enter order (labels and pictures below the windowed
-    // controls); nullptr for a class name nobody registered.
+    // controls); nullptr for any other name, an editor class's too.
     TQmControl *NewControl(const QString &className);
     // A control placed from the toolbox: a new control of the class with its
     // top left corner at `at` (page pixels), the next free name, the last
@@ -124,6 +124,10 @@ public:
 
     // Keeps amounts, capitals and sync groups in step after `sender` changed.
     void NotifyEvent(QObject *sender);
+    // The clerk chose an item of a combo's list. The combo's change event
+    // runs once the choice has been handled, so its value reaches the sync
+    // partners and capitals as a typed one does.
+    void ComboSelectTarget(QObject *sender);
 
     // Handlers that documents may bind to control events by name.
     QStringList HandlerNames() const override;

@@ -11,6 +11,7 @@ namespace {
 
 struct Registration {
     QString name;
+    ClassKind kind;
     ClassFactory factory;
 };
 
@@ -41,17 +42,26 @@ void UnloadDescription()
 
 QDomElement FindClassEntry(const QString &className)
 {
+    // An empty tag name would make Qt return the first entry of any class.
+    if (className.isEmpty())
+        return QDomElement();
     return Description().documentElement().firstChildElement(className.toUpper());
 }
 
-void RegisterClass(const QString &className, ClassFactory factory)
+void RegisterClass(const QString &className, ClassKind kind, ClassFactory factory)
 {
-    registry().insert(className.toLower(), Registration{className, std::move(factory)});
+    registry().insert(className.toLower(), Registration{className, kind, std::move(factory)});
 }
 
 bool IsRegisteredClass(const QString &className)
 {
     return registry().contains(className.toLower());
+}
+
+bool IsFieldControlClass(const QString &className)
+{
+    const auto found = registry().constFind(className.toLower());
+    return found != registry().constEnd() && found->kind == ClassKind::FieldControl;
 }
 
 QWidget *CreateByClassName(const QString &className, QWidget *owner)

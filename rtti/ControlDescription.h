@@ -22,13 +22,19 @@ void UnloadDescription();
 QDomDocument &Description();
 
 // The entry whose element name is the class name in upper case; an empty
-// element when there is none. Lookups never change the document.
+// element when there is none (also for an empty name). Lookups never change
+// the document.
 QDomElement FindClassEntry(const QString &className);
 
 // Classes that can be created by name: field controls and editor kinds.
+// Only field controls may lie on a page, and a document read from outside
+// names any class it likes, so the registry tells the kinds apart before
+// anything is created.
+enum class ClassKind { FieldControl, Editor };
 using ClassFactory = std::function<QWidget *(QWidget *owner)>;
-void RegisterClass(const QString &className, ClassFactory factory);
+void RegisterClass(const QString &className, ClassKind kind, ClassFactory factory);
 bool IsRegisteredClass(const QString &className);
+bool IsFieldControlClass(const QString &className);
 // A new object of the class owned by `owner`; nullptr for an unknown name.
 QWidget *CreateByClassName(const QString &className, QWidget *owner);
 // The registered name as spelt at registration ("TQmEdit" for "tqmedit").

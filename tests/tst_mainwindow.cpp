@@ -385,6 +385,29 @@ private slots:
         QCOMPARE(focusedField(), QStringLiteral("Qm1"));
     }
 
+    void ctrlEnterBreaksTheLineOfAMultiLineField_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void ctrlEnterBreaksTheLineOfAMultiLineField()
+    {
+        QFETCH(int, key);
+        startWithFields();
+        TQmControl *memo = field(QStringLiteral("Qm3"));
+        memo->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+        QCOMPARE(memo->property("Text").toString(), QStringLiteral("ab\ncd"));
+        QCOMPARE(memo->property("DelimitedText").toString(), QStringLiteral("ab,cd"));
+        // Enter alone still moves on and leaves the text as it is.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(focusedField(), QStringLiteral("Qm1"));
+        QCOMPARE(memo->property("Text").toString(), QStringLiteral("ab\ncd"));
+    }
+
     void ctrlKeyIsRelayedToThePage()
     {
         startWithFields();
@@ -427,10 +450,10 @@ private slots:
         QCOMPARE(recorder.opened, (QList<QUrl>{help, help}));
     }
 
-    void aboutBoxShowsVersionAndOpensTheWebAddress()
+    void aboutBoxShowsVersionAndOpensTheHelp()
     {
         start();
-        UrlRecorder recorder(QStringLiteral("http"));
+        UrlRecorder recorder(QStringLiteral("file"));
         QString title;
         QStringList lines;
         ModalAnswer<> menu([&](QWidget *popup) {
@@ -455,8 +478,13 @@ private slots:
         QCOMPARE(title, QStringLiteral("关于本软件"));
         QVERIFY(lines.contains(QStringLiteral("QM418票据设计打印软件")));
         QVERIFY(lines.contains(QStringLiteral("版本 3.0 [13L27]")));
-        QCOMPARE(recorder.opened.size(), 1);
-        QVERIFY(lines.contains(recorder.opened.first().toString()));
+        // No maker or web site is made up: the link leads to the help
+        // shipped beside the program.
+        QVERIFY(lines.contains(QStringLiteral("票据、凭证套打与模板设计")));
+        QVERIFY(lines.contains(QStringLiteral("Help.html")));
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(QLatin1String("www")) && !line.contains(QStringLiteral("公司")), qPrintable(line));
+        QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(m_folder->path(QStringLiteral("Help.html")))});
     }
 
     void closingAsksFirst_data()

@@ -114,8 +114,10 @@ class TestPrintPipeline : public QObject {
 
     QString pdfPath(const QString &name) const { return m_output.filePath(name + QStringLiteral(".pdf")); }
 
-    // A PDF printer at 600 dots per inch whose layout keeps margins, as a
-    // real printer's does.
+    // A PDF printer at 600 dots per inch whose layout carries margins, as a
+    // print dialog may leave them. They are no printer's: a PDF writer can
+    // print to the paper's edge, so its printable area's corner, where every
+    // print starts, is the paper's corner.
     void preparePdfPrinter(QPrinter &printer, const QString &pdf)
     {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -1,6 +1,7 @@
 // What each field control prints, read back from real PDF output: a QPrinter
 // writes the page at 600 dots per inch on paper of the template's size, and
 // poppler tells where the text and the ink landed.
+#include "app/Startup.h"
 #include "common/Settings.h"
 #include "controls/PrintCanvas.h"
 #include "controls/TQmCheck.h"
@@ -18,6 +19,7 @@
 #include "tests/TestProgramFolder.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -87,6 +89,16 @@ QList<Word> wordsOf(const QString &pdf)
     return words;
 }
 
+// The names of the fonts the PDF uses, the subset tag dropped.
+QStringList fontsOf(const QString &pdf)
+{
+    const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString &line : lines.mid(2))
+        names << line.section(u' ', 0, 0).section(u'+', -1);
+    return names;
+}
+
 QStringList textsOf(const QList<Word> &words)
 {
     QStringList texts;
@@ -127,13 +139,14 @@ QByteArray jpegOf(const QImage &image)
 }
 
 // Where the placement rule puts a control's corner with the class's insets,
-// in millimetres from the paper's top-left corner (the printer's drawing
-// origin with a full page), snapped to the device pixel the printer uses.
-QPointF expectedCorner(const TQmControl *control, bool rotated, double insetX, double insetY)
+// in millimetres from the paper's top-left corner (the drawing origin of a
+// PDF printer, which has no margins), snapped to the device pixel the
+// printer uses.
+QPointF expectedCorner(const TQmControl *control, bool rotated, double insetX, double insetY, int dpi = kDpi)
 {
     const double x = rotated ? control->MMLeft() + insetX - kOffSetY + kAbeamX : control->MMLeft() + insetX - kOffSetX;
     const double y = rotated ? control->MMTop() + kOffSetX + insetY + kAbeamY : control->MMTop() + insetY - kOffSetY;
-    return QPointF(devicePixelsToMM(std::nearbyint(x * kDpi / 25.4)), devicePixelsToMM(std::nearbyint(y * kDpi / 25.4)));
+    return QPointF(std::nearbyint(x * dpi / 25.4) * 25.4 / dpi, std::nearbyint(y * dpi / 25.4) * 25.4 / dpi);
 }
 
 } // namespace
@@ -338,8 +351,10 @@ private slots:
         QTest::newRow("portrait unchecked") << false << false;
         QTest::newRow("rotated unchecked") << true << false;
     }
-    // Checked, the print picture's ink lands at the box's corner with one
-    // picture pixel per device pixel; unchecked, the paper stays blank.
+    // Checked, the print picture fills the box from its corner (at 600 dots
+    // per inch the 12-pixel box is as many device pixels as the shipped
+    // picture has, so one picture pixel per device pixel); unchecked, the
+    // paper stays blank.
     void checkMarkPrintsItsPictureWhenChecked()
     {
         QFETCH(bool, rotated);
@@ -358,6 +373,84 @@ private slots:
         const QPoint corner = devicePixel(expectedCorner(check, rotated, 0, 0));
         expectWithinPixel(ink.topLeft(), corner + pictureInk.topLeft());
         expectWithinPixel(ink.bottomRight(), corner + pictureInk.bottomRight());
+    }
+
+    void checkMarkHasItsBoxSizeOnEveryPrinter_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("dot matrix, 180 dpi") << 180 << "12*12";
+        QTest::newRow("laser, 600 dpi") << 600 << "12*12";
+        QTest::newRow("larger box, 180 dpi") << 180 << "20*20";
+        QTest::newRow("larger box, 600 dpi") << 600 << "20*20";
+    }
+    // The mark covers its box in millimetres on a coarse printer as on a
+    // fine one: the picture's ink, scaled from the picture onto the box.
+    void checkMarkHasItsBoxSizeOnEveryPrinter()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QString, size);
+        auto *check = static_cast<TQmCheck *>(place(QStringLiteral("TQmCheck"), 70.4, 40.9));
+        check->setSize(size);
+        check->setChecked(true);
+
+        const QRect ink = inkBox(rendered(print({check}, dpi)));
+        const QRectF inkMM(inMM(ink.topLeft()), inMM(ink.bottomRight() + QPoint(1, 1)));
+        const QImage &picture = check->PrintPicture();
+        const QRect pictureInk = inkBox(picture);
+        const QRectF box(expectedCorner(check, false, 0, 0, dpi), QSizeF(check->MMWidth(), check->MMHeight()));
+        const double perPixelX = box.width() / picture.width();
+        const double perPixelY = box.height() / picture.height();
+        const QRectF expected(QPointF(box.left() + pictureInk.left() * perPixelX, box.top() + pictureInk.top() * perPixelY),
+                              QPointF(box.left() + (pictureInk.right() + 1) * perPixelX,
+                                      box.top() + (pictureInk.bottom() + 1) * perPixelY));
+        // One device pixel of the printer, one of the reading.
+        const double tolerance = 25.4 / dpi + kPixelMM;
+        const auto near = [&](double actual, double wanted) { return std::abs(actual - wanted) <= tolerance; };
+        QVERIFY2(near(inkMM.left(), expected.left()) && near(inkMM.top(), expected.top())
+                     && near(inkMM.right(), expected.right()) && near(inkMM.bottom(), expected.bottom()),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4 mm, expected %5,%6 %7x%8 mm")
+                                .arg(inkMM.left()).arg(inkMM.top()).arg(inkMM.width()).arg(inkMM.height())
+                                .arg(expected.left()).arg(expected.top()).arg(expected.width()).arg(expected.height())));
+    }
+
+    // A label in 宋体 prints in the Song face the name is mapped to, exactly
+    // as a label naming that face outright: the same font file, the same
+    // size. The document keeps 宋体.
+    void songFontPrintsInItsMappedFace_data()
+    {
+        QTest::addColumn<QString>("windowsName");
+        QTest::newRow("宋体") << "宋体";
+        QTest::newRow("SimSun") << "SimSun";
+        QTest::newRow("仿宋_GB2312") << "仿宋_GB2312";
+    }
+    void songFontPrintsInItsMappedFace()
+    {
+        QFETCH(QString, windowsName);
+        InstallFontSubstitutions();
+        const QString mapped = QFontInfo(QFont(windowsName)).family();
+        QVERIFY2((QStringList{"Noto Serif CJK SC", "AR PL UMing CN"}.contains(mapped)), qPrintable(mapped));
+        TQmControl *label = place(QStringLiteral("TQmLabel"), 20, 20);
+        label->setProperty("Text", QStringLiteral("收款人Qm418"));
+        TFont *font = label->property("Font").value<TFont *>();
+        font->setSize(12);
+
+        const auto printedIn = [&](const QString &name) {
+            font->setName(name);
+            const QString pdf = print({label});
+            const QList<Word> words = wordsOf(pdf);
+            return qMakePair(fontsOf(pdf), words.isEmpty() ? QSizeF() : words.first().box.size());
+        };
+        const auto outright = printedIn(mapped);
+        const auto windows = printedIn(windowsName);
+        QCOMPARE(windows.first, outright.first);
+        QVERIFY(!outright.second.isEmpty());
+        QVERIFY2(std::abs(windows.second.width() - outright.second.width()) <= kPixelMM
+                     && std::abs(windows.second.height() - outright.second.height()) <= kPixelMM,
+                 qPrintable(QStringLiteral("%1x%2 mm against %3x%4 mm")
+                                .arg(windows.second.width()).arg(windows.second.height())
+                                .arg(outright.second.width()).arg(outright.second.height())));
+        QCOMPARE(font->Name(), windowsName);
     }
 
     void moneyGridPutsEachCharacterInItsCell_data()
@@ -432,15 +525,16 @@ private:
     }
 
     // The page as the print pipeline prints it: one painter on a printer
-    // whose paper is the template's size with no margins; a rotated page goes
-    // on paper fed in upright (its form is the template turned) and printed
-    // landscape, so the drawing has the template's width across again.
-    QString print(const QList<TQmControl *> &controls)
+    // (600 dots per inch unless told) whose paper is the template's size
+    // with no margins; a rotated page goes on paper fed in upright (its form
+    // is the template turned) and printed landscape, so the drawing has the
+    // template's width across again.
+    QString print(const QList<TQmControl *> &controls, int dpi = kDpi)
     {
         const bool rotated = m_page->PrintDir() != 0;
         const QString pdf = m_folder->path(QStringLiteral("printed.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setResolution(kDpi);
+        printer.setResolution(dpi);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setFullPage(true);

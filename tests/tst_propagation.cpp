@@ -1,10 +1,13 @@
 #include "controls/ChineseWording.h"
+#include "common/EncodedText.h"
 #include "controls/TQmControl.h"
 #include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
+#include "targets/TargetStore.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
 #include <QInputMethodEvent>
@@ -326,6 +329,53 @@ private slots:
         EventArgs args;
         m_page->RunHandler("NotifyEvent", sender, args);
         QCOMPARE(text(receiver), QString("甲"));
+    }
+
+    // A combo as the designer places it binds its item choice to
+    // ComboSelectTarget; the page as it opens the saved template runs it.
+    // The combo is bound to a data object field, so its list holds the
+    // stored values.
+    void choosingAComboItemReachesTheGroup_data()
+    {
+        QTest::addColumn<QVariantMap>("partnerProperties");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sync partner") << QVariantMap() << "30";
+        QTest::newRow("capitals") << QVariantMap{{"MoneyChange", "1"}} << AmountToCapitals(30);
+    }
+    void choosingAComboItemReachesTheGroup()
+    {
+        QFETCH(QVariantMap, partnerProperties);
+        QFETCH(QString, expected);
+        m_fixture->folder.write("Target.xml",
+                                ("<Target><Kind><KindName>" + EncodeText("收款人") + "</KindName><Type>1</Type><Values>"
+                                 "<Value><FieldName>" + EncodeText("金额") + "</FieldName><Field>" + EncodeText("12")
+                                 + "</Field><Field>" + EncodeText("30") + "</Field></Value></Values></Kind></Target>")
+                                    .toUtf8());
+        LoadStore();
+        const QString group = QStringLiteral("Qm1;Qm2");
+        partnerProperties.insert("SynControl", group);
+        place(*m_page, "TQmEditComboBox", "Qm1", {{"SynControl", group}, {"Target", EncodeText("Qm1:收款人.金额|")}});
+        place(*m_page, "TQmEdit", "Qm2", partnerProperties);
+        const QString document = m_fixture->folder.path(QStringLiteral("Modal/combo.xml"));
+        m_page->SaveDocument(document, false);
+        m_page->LoadDocument(document);
+        auto *combo = m_page->findChild<TQmControl *>("Qm1");
+        TQmControl *partner = m_page->findChild<TQmControl *>("Qm2");
+        QVERIFY(combo && partner);
+        QCOMPARE(text(partner), QString());
+
+        auto *list = qobject_cast<QComboBox *>(combo->Inner());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F4);
+        QAbstractItemView *items = list->view();
+        QVERIFY(items->isVisible());
+        const QModelIndex chosen = list->model()->index(list->findText("30"), 0);
+        QVERIFY(chosen.isValid());
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(chosen).center());
+        QCOMPARE(text(combo), QString("30"));
+        // The change runs once the choice has been handled.
+        QCoreApplication::processEvents();
+        QCOMPARE(text(partner), expected);
     }
 
 private:

@@ -276,6 +276,8 @@ private slots:
         const QString before = Description().toString();
         QVERIFY(FindClassEntry("TQmEdit").firstChildElement("PropertyEdit").firstChildElement("SetProp").text().isEmpty());
         QVERIFY(FindClassEntry("ttestthing").firstChildElement("SetProp").isNull());
+        // No name is no class, not the first one.
+        QVERIFY(FindClassEntry(QString()).isNull());
         QCOMPARE(Description().toString(), before);
         UnloadDescription();
     }

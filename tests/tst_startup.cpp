@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QIcon>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
 
 using namespace qm;
 
@@ -19,6 +22,23 @@ namespace {
 QString startAnsweringMessage(std::unique_ptr<TfrmMain> &window)
 {
     return AnsweringMessage([&window] { window = StartProgram(*qApp); });
+}
+
+// How large the button draws its icon: the part of the button that changes
+// when the icon is taken away.
+QSize iconArea(QToolButton *button)
+{
+    const QImage with = button->grab().toImage();
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
+    const QImage without = button->grab().toImage();
+    button->setIcon(icon);
+    QRect changed;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed.size();
 }
 
 } // namespace
@@ -42,6 +62,55 @@ private slots:
                      || family.contains(QLatin1String("AR PL")),
                  qPrintable(family));
         QCOMPARE(QApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+
+    // Each Windows font name of a template shows in the free face of its
+    // style: Song, Hei or Kai.
+    void windowsFontsShowInTheirStyle_data()
+    {
+        QTest::addColumn<QString>("windowsName");
+        QTest::addColumn<QStringList>("faces");
+        const QStringList song{"Noto Serif CJK SC", "AR PL UMing CN"};
+        const QStringList hei{"Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei"};
+        const QStringList kai{"AR PL UKai CN"};
+        QTest::newRow("宋体") << "宋体" << song;
+        QTest::newRow("NSimSun") << "NSimSun" << song;
+        QTest::newRow("FangSong_GB2312") << "FangSong_GB2312" << song;
+        QTest::newRow("黑体") << "黑体" << hei;
+        QTest::newRow("Microsoft YaHei") << "Microsoft YaHei" << hei;
+        QTest::newRow("楷体_GB2312") << "楷体_GB2312" << kai;
+        QTest::newRow("KaiTi") << "KaiTi" << kai;
+        QTest::newRow("隶书") << "隶书" << kai;
+    }
+    void windowsFontsShowInTheirStyle()
+    {
+        QFETCH(QString, windowsName);
+        QFETCH(QStringList, faces);
+        InstallFontSubstitutions();
+        const QString family = QFontInfo(QFont(windowsName)).family();
+        QVERIFY2(faces.contains(family), qPrintable(family));
+    }
+
+    // The import, export and picture dialogs are Qt's file dialog under the
+    // program's style sheet: each tool button shows its icon, from the icon
+    // theme, at a size one can see.
+    void fileDialogButtonsShowTheirIcons()
+    {
+        TestProgramFolder folder;
+        std::unique_ptr<TfrmMain> window;
+        QCOMPARE(startAnsweringMessage(window), QString());
+        QFileDialog dialog(window.get(), QStringLiteral("导入模板"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton"}) {
+            auto *button = dialog.findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY2(button, name);
+            QVERIFY2(QIcon::hasThemeIcon(button->icon().name()), name);
+            const QSize drawn = iconArea(button);
+            QVERIFY2(drawn.width() >= 12 && drawn.height() >= 12,
+                     qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(drawn.width()).arg(drawn.height())));
+        }
     }
 
     void missingOrBrokenFileStopsTheStart_data()

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace qm;
@@ -231,6 +232,25 @@ private slots:
         page.LoadDocument(m_folder->path("Modal/r.xml"));
         QCOMPARE(page.ControlsInDocumentOrder().size(), 1);
         QCOMPARE(text(control(page, "Qm1"), path), expected);
+    }
+
+    // Editor classes are creatable by name too (the property panel's), but
+    // a document naming one never gets it onto the page: nothing is made.
+    void editorClassesStayOffThePage()
+    {
+        int made = 0;
+        RegisterClass("TcxTextEdit", ClassKind::Editor, [&made](QWidget *owner) -> QWidget * {
+            ++made;
+            return new QLineEdit(owner);
+        });
+        m_folder->write("Modal/e.xml", "<PRINT><TCXTEXTEDIT><Name>Qm1</Name></TCXTEXTEDIT>"
+                                       "<TQMLABEL><Name>Qm2</Name></TQMLABEL></PRINT>");
+        TfrmPage page;
+        page.LoadDocument(m_folder->path("Modal/e.xml"));
+        QCOMPARE(names(page.ControlsInDocumentOrder()), QStringList{"Qm2"});
+        QVERIFY(!page.NewControl("TcxTextEdit"));
+        QCOMPARE(made, 0);
+        QVERIFY(page.findChildren<QLineEdit *>().isEmpty());
     }
 
     void documentWithoutPageKeepsSizeAndOffsets()

@@ -1,47 +1,123 @@
-// Prints a small page through the program's own print command (F5 on the
-// main window, prompt switched off) on the printer that [PrintSet]
-// "DefaultPrint" names, in a temporary program folder. Usage:
-//   cups_print PRINTER
-// Prints "size WIDTH HEIGHT" (the template's millimetres), one "value LEFT
-// TOP WIDTH HEIGHT" line per printed value (the millimetre box on paper its
-// ink must fall into) and one "blank ..." box that must stay empty, on
-// standard output; exits non-zero when the program showed a message instead
-// of printing.
+// Prints through the program's own commands in a temporary program folder.
+// Usage:
+//   cups_print calibrate PRINTER
+//       "打印基准点": the printer chosen in the prompt, the calibration page;
+//       the offset dialog that follows is left with 取消. Prints "pixel MM",
+//       the printer's device pixel.
+//   cups_print print PRINTER [OFFSETX OFFSETY]
+//       F5 on a small page, on the printer [PrintSet] "DefaultPrint" names,
+//       the prompt switched off. With offsets, they are first entered in the
+//       offset dialog ("偏移量设置") as the clerk enters the margins measured
+//       on the calibration page.
+// "print" writes "size WIDTH HEIGHT" (the template's millimetres), one "value
+// LEFT TOP WIDTH HEIGHT" line per printed text (the millimetre box on paper
+// its ink must fall into), one "blank ..." box that must stay empty, one
+// "place ..." line per printed black picture (the millimetre rectangle on
+// paper its ink must cover exactly) and "pixel MM". Without offsets the
+// printer is taken to have no margins, so everything lands at its place less
+// the default offsets; with offsets, they are the printer's margins, so
+// everything lands at its own place. Exits non-zero when the program showed
+// a message instead of printing.
 #include "app/Unt_Main.h"
 #include "common/Settings.h"
-#include "controls/TQmControl.h"
 #include "controls/ControlRegistry.h"
-#include "rtti/ControlDescription.h"
+#include "controls/TQmControl.h"
+#include "controls/TQmImage.h"
+#include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
+#include "page/Unt_PageOffSet.h"
+#include "page/Unt_PrintDlg.h"
+#include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
 
 using namespace qm;
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: cups_print PRINTER\n";
-        return 2;
-    }
-    TestProgramFolder folder;
-    // Written in another letter case: the printer is found regardless.
-    WriteDefaultPrint(QString::fromLocal8Bit(argv[1]).toLower());
-    WritePrintSwitch(QStringLiteral("Print"), false);
-    RegisterFieldControls();
-    LoadDescription();
-    LoadControlResources();
-    LoadStore();
+namespace {
 
-    TfrmMain window;
-    window.show();
+int usage()
+{
+    QTextStream(stderr) << "usage: cups_print calibrate PRINTER | cups_print print PRINTER [OFFSETX OFFSETY]\n";
+    return 2;
+}
+
+// Runs a command of the window; a message box instead of the printout ends
+// the run.
+bool runCommand(const std::function<void()> &command)
+{
+    const QString shown = AnsweringMessage(command);
+    if (!shown.isEmpty())
+        QTextStream(stderr) << "the program answered with a message instead of printing: " << shown << "\n";
+    return shown.isEmpty();
+}
+
+void typeInto(QDoubleSpinBox *field, double value)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, field->locale().toString(value, 'f', 2));
+}
+
+void enterOffsets(TfrmMain &window, double x, double y)
+{
+    ModalAnswer<TfrmOffSet> answer([&](TfrmOffSet *dialog) {
+        typeInto(dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtOffSetX")), x);
+        typeInto(dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtOffSetY")), y);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    window.findChild<QAction *>(QStringLiteral("mniOffSet"))->trigger();
+}
+
+QString blackPicture()
+{
+    QImage black(40, 40, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    black.save(&buffer, "JPEG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+void placePicture(TfrmPage &page, const QString &name, const QRectF &mm)
+{
+    auto *picture = static_cast<TQmImage *>(PlaceControl(page, QStringLiteral("TQmImage"), name));
+    picture->setStretch(true);
+    picture->setStrImage(blackPicture());
+    picture->setIsPrint(1);
+    picture->setMMLeft(mm.left());
+    picture->setMMTop(mm.top());
+    picture->setMMWidth(mm.width());
+    picture->setMMHeight(mm.height());
+}
+
+// The printer's device pixel in millimetres, at the resolution the print
+// pipeline asks for.
+double devicePixelMM(const QString &printerName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    return 25.4 / printer.resolution();
+}
+
+int printPage(TfrmMain &window, const QStringList &offsets)
+{
+    const bool calibrated = offsets.size() == 2;
+    if (calibrated)
+        enterOffsets(window, offsets.at(0).toDouble(), offsets.at(1).toDouble());
     TfrmPage *page = window.Page();
     page->setMMWidth(210);
     page->setMMHeight(99);
@@ -52,18 +128,65 @@ int main(int argc, char **argv)
         edit->setMMLeft(30 + 60 * i);
         edit->setMMTop(30 + 20 * i);
     }
+    const QList<QRectF> pictures{QRectF(20, 70, 25, 12), QRectF(160, 15, 18, 18)};
+    for (int i = 0; i < pictures.size(); ++i)
+        placePicture(*page, QStringLiteral("Qm%1").arg(values.size() + i + 1), pictures.at(i));
 
-    const QString shown = AnsweringMessage([&] { QTest::keyClick(&window, Qt::Key_F5); });
-    if (!shown.isEmpty()) {
-        QTextStream(stderr) << "the program answered with a message instead of printing: " << shown << "\n";
+    if (!runCommand([&] { QTest::keyClick(&window, Qt::Key_F5); }))
         return 1;
-    }
+    const QPointF shift = calibrated ? QPointF() : QPointF(page->OffSetX(), page->OffSetY());
     QTextStream out(stdout);
     out << "size " << page->MMWidth() << " " << page->MMHeight() << "\n";
-    // A value prints at its place less the offsets (5 mm by default), a
-    // little to the right and below by its class's own correction.
+    // A text prints a little to the right and below its place, by its
+    // class's own correction.
     for (int i = 0; i < values.size(); ++i)
-        out << "value " << 30 + 60 * i - page->OffSetX() << " " << 30 + 20 * i - page->OffSetY() - 2 << " 45 12\n";
+        out << "value " << 30 + 60 * i - shift.x() << " " << 30 + 20 * i - shift.y() - 2 << " 45 12\n";
     out << "blank 150 75 50 15\n";
+    for (const QRectF &mm : pictures)
+        out << "place " << mm.left() - shift.x() << " " << mm.top() - shift.y() << " " << mm.width() << " "
+            << mm.height() << "\n";
+    out << "pixel " << devicePixelMM(CurrentPrinterName()) << "\n";
     return 0;
+}
+
+// The calibration page goes to the current printer, so the printer is
+// chosen in the prompt's list first.
+int printCalibrationPage(TfrmMain &window, const QString &printerName)
+{
+    ModalAnswer<TfrmPrintDlg> prompt([&](TfrmPrintDlg *dialog) {
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("cbbPrintList"));
+        list->setCurrentIndex(list->findText(printerName));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    ModalAnswer<TfrmOffSet> leave([](TfrmOffSet *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    if (!runCommand([&] { window.findChild<QAction *>(QStringLiteral("mniPrintZero"))->trigger(); }))
+        return 1;
+    QTextStream(stdout) << "pixel " << devicePixelMM(CurrentPrinterName()) << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool calibrate = arguments.size() == 2 && arguments.at(0) == QLatin1String("calibrate");
+    const bool print = (arguments.size() == 2 || arguments.size() == 4) && arguments.at(0) == QLatin1String("print");
+    if (!calibrate && !print)
+        return usage();
+    TestProgramFolder folder;
+    // Written in another letter case: the printer is found regardless.
+    WriteDefaultPrint(arguments.at(1).toLower());
+    WritePrintSwitch(QStringLiteral("Print"), false);
+    RegisterFieldControls();
+    LoadDescription();
+    LoadControlResources();
+    LoadStore();
+
+    TfrmMain window;
+    window.show();
+    return calibrate ? printCalibrationPage(window, arguments.at(1)) : printPage(window, arguments.mid(2));
 }
