@@ -185,7 +185,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
         RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
-        LoadStore();
+        loadStore();
     } catch (const QmError &error) {
         reportStartFailure(error.message());
         return nullptr;

@@ -494,7 +494,7 @@ void TfrmMain::mniRefreshClick()
     LoadModalTree();
     FormShow();
     try {
-        LoadStore();
+        loadStore();
     } catch (const QmError &error) {
         showMessage(error.message());
     }

@@ -289,7 +289,7 @@ void TQmEditComboBox::FillFromStore()
     m_combo->clear();
     const BindingEntry entry = FindBindingEntry(Target(), Name());
     const QDomElement column =
-        TargetStore::FindColumn(Store().FindKind(entry.kind), entry.field, Qt::CaseSensitive);
+        TargetStore::FindColumn(store().FindKind(entry.kind), entry.field, Qt::CaseSensitive);
     if (entry.found && !column.isNull()) {
         int record = 0;
         for (QDomElement field = column.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {

@@ -57,7 +57,7 @@ public:
     QDomElement AddKind(const QString &name, KindType type);
     // A kind made for a binding that names a missing kind: a group object
     // without columns.
-    QDomElement AddKindAutomatic(const QString &name);
+    QDomElement addKindAutomatic(const QString &name);
     void renameKind(QDomElement kind, const QString &name);
     void setKindType(QDomElement kind, KindType type);
     void deleteKind(QDomElement kind);
@@ -110,9 +110,9 @@ private:
 
 // The store of the running program. The first use reads "Target.xml" of the
 // program folder; the reference stays the same for the whole run.
-TargetStore &Store();
-// (Re)reads the program folder's "Target.xml" into Store(); throws QmError
+TargetStore &store();
+// (Re)reads the program folder's "Target.xml" into store(); throws QmError
 // and keeps the previous contents when the file cannot be used.
-void LoadStore();
+void loadStore();
 
 } // namespace qm

@@ -745,7 +745,7 @@ private slots:
                                        + "</Field><Field>" + EncodeText("李四") + "</Field></Value>"
                                        "<Value><FieldName>" + EncodeText("账号") + "</FieldName><Field>1</Field><Field>2</Field></Value>"
                                        "</Values></Kind></Target>").toUtf8());
-        LoadStore();
+        loadStore();
         Page page;
         auto *combo = page.add<TQmEditComboBox>();
         combo->setName("Qm7");

@@ -246,7 +246,7 @@ class TestLibrary : public QObject {
         RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
-        LoadStore();
+        loadStore();
         writeLibrary(*m_folder, kinds, fixedCopies);
         m_window = std::make_unique<TfrmMain>();
         m_window->resize(1000, 700);

@@ -96,7 +96,7 @@ class TestMainWindow : public QObject {
         RegisterFieldControls();
         LoadDescription();
         LoadControlResources();
-        LoadStore();
+        loadStore();
     }
     void showWindow()
     {

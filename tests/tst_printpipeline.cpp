@@ -337,7 +337,7 @@ private slots:
         QFETCH(bool, printed);
         QFETCH(bool, askNext);
         WritePrintSwitch(QStringLiteral("Print"), askFirst);
-        LoadStore();
+        loadStore();
         TfrmMain window;
         window.resize(1000, 700);
         window.show();
@@ -422,7 +422,7 @@ private slots:
         QFETCH(QString, command);
         WritePrintSwitch(QStringLiteral("Print"), false);
         WritePrintSwitch(QStringLiteral("PrintZero"), false);
-        LoadStore();
+        loadStore();
         TfrmMain window;
         window.show();
         const QString shown = AnsweringMessage([&] { window.findChild<QAction *>(command)->trigger(); });

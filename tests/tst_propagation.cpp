@@ -351,7 +351,7 @@ private slots:
                                  "<Value><FieldName>" + EncodeText("金额") + "</FieldName><Field>" + EncodeText("12")
                                  + "</Field><Field>" + EncodeText("30") + "</Field></Value></Values></Kind></Target>")
                                     .toUtf8());
-        LoadStore();
+        loadStore();
         const QString group = QStringLiteral("Qm1;Qm2");
         partnerProperties.insert("SynControl", group);
         place(*m_page, "TQmEditComboBox", "Qm1", {{"SynControl", group}, {"Target", EncodeText("Qm1:收款人.金额|")}});

@@ -211,7 +211,7 @@ private slots:
         TargetStore store(folder.path("Target.xml"));
         const QString name = QStringLiteral("收款人");
         if (form == 2)
-            store.AddKindAutomatic(name);
+            store.addKindAutomatic(name);
         else
             store.AddKind(name, form == 0 ? KindType::Single : KindType::Group);
 
@@ -463,22 +463,22 @@ private slots:
     void programStoreFollowsTheProgramFolder()
     {
         TestProgramFolder first;
-        LoadStore();
-        TargetStore &store = Store();
-        store.AddKind(QStringLiteral("收款人"), KindType::Group);
+        loadStore();
+        TargetStore &programStore = store();
+        programStore.AddKind(QStringLiteral("收款人"), KindType::Group);
         QCOMPARE(kindNames(TargetStore(first.path("Target.xml"))), QStringList{QStringLiteral("收款人")});
 
         TestProgramFolder second;
-        LoadStore();
-        QCOMPARE(&Store(), &store);
-        QCOMPARE(QFileInfo(store.path()), QFileInfo(second.path("Target.xml")));
-        QVERIFY(store.kinds().isEmpty());
+        loadStore();
+        QCOMPARE(&store(), &programStore);
+        QCOMPARE(QFileInfo(programStore.path()), QFileInfo(second.path("Target.xml")));
+        QVERIFY(programStore.kinds().isEmpty());
 
         // A file that cannot be used keeps what was loaded.
-        store.AddKindAutomatic(QStringLiteral("乙"));
+        programStore.addKindAutomatic(QStringLiteral("乙"));
         second.write("Target.xml", "<ModalTree/>");
-        QVERIFY(errorOf([] { LoadStore(); }).contains(QLatin1String("Target.xml")));
-        QVERIFY(!Store().FindKind(QStringLiteral("乙")).isNull());
+        QVERIFY(errorOf([] { loadStore(); }).contains(QLatin1String("Target.xml")));
+        QVERIFY(!store().FindKind(QStringLiteral("乙")).isNull());
     }
 };
 

@@ -184,7 +184,7 @@ int main(int argc, char **argv)
     RegisterFieldControls();
     LoadDescription();
     LoadControlResources();
-    LoadStore();
+    loadStore();
 
     TfrmMain window;
     window.show();
