@@ -172,6 +172,12 @@ private slots:
             QVERIFY2(EventBinding::Bind(m_panel, event.text()).IsBound(), qPrintable(event.text()));
         }
 
+        const QStringList panelFunctions = {"InitCur_CN_Init", "InitTargetKind", "InitSynControl", "SelectImg",
+                                            "AutoSizeImage"};
+        for (QDomElement call = child(row, "Editer/Init/Fun").firstChildElement(); !call.isNull();
+             call = call.nextSiblingElement())
+            QVERIFY2(panelFunctions.contains(call.tagName()), qPrintable(call.tagName()));
+
         const PropertyRef property = FindProperty(control, row.firstChildElement("Property").text());
         const PropertyRef shown = FindProperty(editor, setPropOf(row));
         const PropertyRef edited = FindProperty(editor, row.firstChildElement("GetProp").text());
@@ -208,6 +214,36 @@ private slots:
             WritePropertyText(FindProperty(shower, setPropOf(row)), ReadPropertyText(property), m_panel);
             QCOMPARE(shower->currentIndex(), i);
         }
+    }
+
+    // The designer moved the shown control: its row follows without the
+    // row's change handler writing the value back.
+    void reactionsRefreshTheEditorSilently()
+    {
+        struct Host : ReactionHost {
+            QObject *shown = nullptr;
+            QList<ReactionEntry> entries;
+            QObject *panel = nullptr;
+            QObject *ShownControl() const override { return shown; }
+            QList<ReactionEntry> ReactionList() const override { return entries; }
+            QObject *PanelObject() override { return panel; }
+        } host;
+        const QDomElement row = rowOf("TQMEDIT", "左边距");
+        QObject *control = controlOf("TQmEdit");
+        QWidget *editor = editorFor(row);
+        ApplyAttributes(child(row, "Editer/Event"), editor, m_panel);
+        host.shown = control;
+        host.entries = {ReactionEntry{editor, row}};
+        host.panel = m_panel;
+        SetReactionHost(&host);
+        static_cast<QWidget *>(control)->move(95, 0);
+        RunReactions(control, "Move");
+        SetReactionHost(nullptr);
+        QCOMPARE(read(editor, "Value"), read(control, "MMLeft"));
+        QVERIFY(read(editor, "Value").toDouble() > 0);
+        QCOMPARE(m_panel->ran, QStringList());
+        write(editor, "Value", "3");
+        QCOMPARE(m_panel->ran, QStringList{"NotifyEvent@TcxCurrencyEdit"});
     }
 
     void delimitedTextReadsOneItemPerLine()
@@ -283,17 +319,28 @@ private slots:
         QCOMPARE(m_panel->ran, QStringList({"NotifyEvent@TQmComboBox", "NotifyEvent@TQmComboBox"}));
     }
 
+    void wheelOverAnUnfocusedRowChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("choice") << "TQmComboBox" << "ItemIndex";
+        QTest::newRow("number") << "TcxCurrencyEdit" << "Value";
+        QTest::newRow("whole number") << "TcxSpinEdit" << "Value";
+    }
     void wheelOverAnUnfocusedRowChangesNothing()
     {
-        auto *combo = create<TQmComboBox>("TQmComboBox");
-        write(combo, "DelimitedText", "a,b,c");
-        write(combo, "ItemIndex", "1");
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QWidget *editor = CreateByClassName(kind, m_panel);
+        editor->show();
+        write(editor, "DelimitedText", "a,b,c");
+        WritePropertyText(FindProperty(editor, path), "1", m_panel);
         m_panel->setFocus();
-        const QPointF at(combo->rect().center());
-        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        const QPointF at(editor->rect().center());
+        QWheelEvent wheel(at, editor->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(combo, &wheel);
-        QCOMPARE(combo->currentIndex(), 1);
+        QApplication::sendEvent(editor, &wheel);
+        QCOMPARE(ReadPropertyText(FindProperty(editor, path)).toDouble(), 1.0);
     }
 
     void imagesCountMissingFiles()
