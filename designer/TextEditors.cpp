@@ -169,8 +169,22 @@ void TQmPopEdit::setTargetStr(const QString &encoded)
     setText(DecodeText(encoded));
 }
 
+TQmPopEdit::~TQmPopEdit()
+{
+    if (m_content && m_content->parent() == m_popup) {
+        m_content->hide();
+        m_content->setParent(m_contentOwner);
+    }
+}
+
+// A content still in another edit's drop-down (that edit not yet freed when
+// the panel's rows are rebuilt) keeps the owner it had before that edit.
 void TQmPopEdit::setPopupContent(QWidget *content)
 {
+    QWidget *parent = content->parentWidget();
+    auto *holder = qobject_cast<TQmPopEdit *>(parent ? parent->parentWidget() : nullptr);
+    m_contentOwner = holder && holder->m_popup == parent ? holder->m_contentOwner.data() : parent;
+    m_content = content;
     m_popup->layout()->addWidget(content);
 }
 

@@ -135,14 +135,16 @@ class TQmPopEdit : public QLineEdit {
     Q_PROPERTY(qm::DropDownProperties *Properties READ Properties)
 public:
     explicit TQmPopEdit(QWidget *owner);
+    ~TQmPopEdit() override;
     DropDownProperties *Properties() const { return m_properties; }
 
     // The shown binding string encoded as documents keep it, and back.
     QString TargetStr() const;
     void setTargetStr(const QString &encoded);
 
-    // The widget the drop-down shows; the drop-down keeps it and opens it
-    // right-aligned under the edit. Empty until one is handed over.
+    // The widget the drop-down shows, opened right-aligned under the edit;
+    // empty until one is handed over. The content stays its owner's: when
+    // the edit goes, it returns to the parent it had.
     void setPopupContent(QWidget *content);
     QWidget *Popup() const;
     void DropDown();
@@ -155,6 +157,8 @@ private:
     DropDownProperties *m_properties;
     QToolButton *m_button;
     QFrame *m_popup;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_contentOwner;
 };
 
 } // namespace qm

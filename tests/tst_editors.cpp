@@ -385,7 +385,8 @@ private slots:
     {
         auto *edit = create<TQmPopEdit>("TQmPopEdit");
         edit->move(150, 40);
-        auto *content = new QLabel("binding panel");
+        QWidget owner;
+        auto *content = new QLabel("binding panel", &owner);
         content->setFixedSize(240, 120);
         edit->setPopupContent(content);
         QTest::keyClick(edit, Qt::Key_F4);
@@ -395,6 +396,17 @@ private slots:
         QCOMPARE(popup.top(), edit->mapToGlobal(QPoint(0, edit->height())).y());
         QVERIFY(content->isVisible());
         edit->Popup()->hide();
+
+        // The rows of the next control take the content over while the
+        // old ones are still about.
+        auto *next = create<TQmPopEdit>("TQmPopEdit");
+        next->setPopupContent(content);
+        const QPointer<QLabel> kept(content);
+        delete edit;
+        QCOMPARE(content->parentWidget(), next->Popup());
+        delete next;
+        QVERIFY(kept);
+        QCOMPARE(content->parentWidget(), &owner);
     }
 
     // Only numbers can be typed; letters never reach the value.
