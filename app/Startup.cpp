@@ -9,6 +9,7 @@
 #include "common/XmlFile.h"
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
+#include "designer/Editors.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
 
@@ -183,6 +184,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
         CheckRequiredFiles();
         app.setStyleSheet(LoadStyleSheet());
         RegisterFieldControls();
+        RegisterEditorKinds();
         LoadDescription();
         LoadControlResources();
         loadStore();

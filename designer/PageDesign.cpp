@@ -3,6 +3,7 @@
 #include "controls/TQmImage.h"
 #include "designer/DesignHookUtils.h"
 #include "designer/Unt_AttrSet.h"
+#include "designer/Unt_SetTabOrder.h"
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
 
@@ -135,6 +136,10 @@ void TPageDesign::selectPage()
 
 void TPageDesign::mniN1Click()
 {
+    TfrmTabOrder dialog(m_page->window(), [this](TQmControl *control) { MouseReleased(control, 1); });
+    dialog.FillEnterOrder(m_page);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.ApplyEnterOrder();
 }
 
 void TPageDesign::mniN2Click()

@@ -3,10 +3,19 @@
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/UpdatesLock.h"
+#include "common/DelimitedText.h"
+#include "controls/TQmCheck.h"
+#include "controls/TQmCurEdit.h"
+#include "controls/TQmEdit.h"
+#include "controls/TQmEditComboBox.h"
 #include "controls/TQmImage.h"
+#include "controls/TQmMemo.h"
+#include "designer/ListEditors.h"
+#include "designer/Unt_SelectImage.h"
 #include "designer/DesignHookUtils.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
+#include "targets/TargetStore.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -308,14 +317,128 @@ void TfrmAttrSet::RunHandler(const QString &name, QObject *sender, EventArgs &)
 {
     if (name == QLatin1String("NotifyEvent"))
         NotifyEvent(sender);
+    else if (name == QLatin1String("SynClickCheck"))
+        SynClickCheck(qobject_cast<TcxCheckComboBox *>(sender));
+    else if (name == QLatin1String("SelectImg"))
+        SelectImg();
+    else if (name == QLatin1String("AutoSizeImage"))
+        AutoSizeImage();
+    else if (name == QLatin1String("InitCur_CN"))
+        InitCur_CN(qobject_cast<TQmComboBox *>(sender));
+}
+
+void TfrmAttrSet::CallPanelFunction(const QString &name, const QStringList &arguments)
+{
+    if (name == QLatin1String("InitCur_CN_Init"))
+        InitCur_CN(qobject_cast<TQmComboBox *>(m_lastEditor.data()));
+    else if (name == QLatin1String("InitTargetKind"))
+        InitTargetKind();
+    else if (name == QLatin1String("InitSynControl"))
+        InitSynControl(arguments.value(0));
+    else if (name == QLatin1String("SelectImg"))
+        SelectImg();
     else if (name == QLatin1String("AutoSizeImage"))
         AutoSizeImage();
 }
 
-void TfrmAttrSet::CallPanelFunction(const QString &name, const QStringList &)
+QList<TQmControl *> TfrmAttrSet::pageControls() const
 {
-    if (name == QLatin1String("AutoSizeImage"))
-        AutoSizeImage();
+    return m_page ? m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly) : QList<TQmControl *>();
+}
+
+void TfrmAttrSet::InitCur_CN(TQmComboBox *editor)
+{
+    if (!editor)
+        return;
+    editor->clearItems();
+    editor->addItem(QString());
+    for (TQmControl *control : pageControls())
+        if (qobject_cast<TQmEdit *>(control) || qobject_cast<TQmMemo *>(control))
+            editor->addItem(control->Name());
+}
+
+void TfrmAttrSet::InitTargetKind()
+{
+    auto *editor = qobject_cast<TQmComboBox *>(m_lastEditor.data());
+    if (!editor)
+        return;
+    editor->clearItems();
+    editor->addItem(QString());
+    for (const KindEntry &kind : store().kinds())
+        editor->addItem(kind.name);
+}
+
+// Which controls may join a sync group of the given kind.
+bool TfrmAttrSet::allowedInSyncGroup(const QString &kind, const TQmControl *control)
+{
+    const auto is = [&kind](const char *name) { return kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("InPutEdit"))
+        return qobject_cast<const TQmEdit *>(control) || qobject_cast<const TQmMemo *>(control)
+            || qobject_cast<const TQmEditComboBox *>(control);
+    if (is("Year"))
+        return qobject_cast<const TQmYear *>(control);
+    if (is("Month"))
+        return qobject_cast<const TQmMonth *>(control);
+    if (is("Day"))
+        return qobject_cast<const TQmDay *>(control);
+    if (is("MoneyEdit"))
+        return qobject_cast<const TQmCurEdit *>(control);
+    if (is("CheckGroup"))
+        return qobject_cast<const TQmCheck *>(control);
+    return true;
+}
+
+void TfrmAttrSet::InitSynControl(const QString &kind)
+{
+    auto *editor = qobject_cast<TcxCheckComboBox *>(m_lastEditor.data());
+    const auto *shown = qobject_cast<const TQmControl *>(m_shown.data());
+    if (!editor || !shown)
+        return;
+    editor->clearItems();
+    const QStringList members = SplitDelimited(shown->SynControl(), u';');
+    for (TQmControl *control : pageControls())
+        if (allowedInSyncGroup(kind, control))
+            editor->addItem(control->Name(), members.contains(control->Name()));
+}
+
+void TfrmAttrSet::SynClickCheck(TcxCheckComboBox *editor)
+{
+    auto *shown = qobject_cast<TQmControl *>(m_shown.data());
+    if (!editor || !shown || !m_page)
+        return;
+    for (const QString &name : SplitDelimited(shown->SynControl(), u';'))
+        if (TQmControl *former = FindPageControl(shown, name))
+            former->setSynControl(QString());
+    const QString group = editor->Text();
+    bool shownLeft = false;
+    for (int i = 0; i < editor->itemCount(); ++i) {
+        TQmControl *member = FindPageControl(shown, editor->itemText(i));
+        if (!member)
+            continue;
+        if (editor->itemChecked(i))
+            member->setSynControl(group);
+        else if (member == shown)
+            shownLeft = true;
+    }
+    shown->setSynControl(group);
+    // The shown control keeps the list only when it checked itself; emptying
+    // it waits until the check list's own handling is over.
+    if (shownLeft)
+        QMetaObject::invokeMethod(this, [shown = QPointer<TQmControl>(shown)] {
+            if (shown)
+                shown->setSynControl(QString());
+        }, Qt::QueuedConnection);
+}
+
+void TfrmAttrSet::SelectImg()
+{
+    auto *picture = qobject_cast<TQmImage *>(m_shown.data());
+    if (!picture)
+        return;
+    TfrmSelectImage dialog(window());
+    dialog.setPictureBytes(picture->PictureBytes());
+    if (dialog.exec() == QDialog::Accepted)
+        picture->SetPictureBytes(dialog.PictureBytes());
 }
 
 void TfrmAttrSet::NotifyEvent(QObject *editor)

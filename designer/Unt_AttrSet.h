@@ -18,8 +18,11 @@ class QVBoxLayout;
 
 namespace qm {
 
+class TcxCheckComboBox;
 class TDesignerHook;
 class TfrmPage;
+class TQmComboBox;
+class TQmControl;
 
 // The property panel docked at the main window's right edge in edit mode:
 // rows of captions and editors for the shown control, built from its class
@@ -78,6 +81,13 @@ private:
     void buildRow(const QDomElement &row);
     void showError(const QString &message);
 
+    QList<TQmControl *> pageControls() const;
+    static bool allowedInSyncGroup(const QString &kind, const TQmControl *control);
+    // The functions and handlers the rows of RTTI.xml name.
+    void InitCur_CN(TQmComboBox *editor);
+    void InitTargetKind();
+    void InitSynControl(const QString &kind);
+    void SynClickCheck(TcxCheckComboBox *editor);
     void AutoSizeImage();
     void SelectImg();
 
