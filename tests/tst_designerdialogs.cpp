@@ -90,7 +90,6 @@ class TestDesignerDialogs : public QObject {
         m_dialog->FillEnterOrder(m_page);
         m_dialog->show();
         QApplication::setActiveWindow(m_dialog.get());
-        [&] { QVERIFY(QTest::qWaitForWindowActive(m_dialog.get())); }();
         return *m_dialog;
     }
 
@@ -112,6 +111,7 @@ private slots:
     {
         QVERIFY(m_page->NameTagOf(control("Qm1")));
         TfrmTabOrder &dialog = openDialog();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QString("回车顺序"));
         QCOMPARE(names(dialog.lstTabOrder), QStringList({"Qm3", "Qm1", "Qm2", "Qm5"}));
         QCOMPARE(names(dialog.lstLableControl), QStringList{"Qm4"});
@@ -146,6 +146,7 @@ private slots:
         QFETCH(QStringList, order);
         QFETCH(QList<int>, stillSelected);
         TfrmTabOrder &dialog = openDialog();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         clickEntry(dialog.lstTabOrder, selected.first());
         for (int row : selected.mid(1))
             clickEntry(dialog.lstTabOrder, row, Qt::ControlModifier);
@@ -159,6 +160,7 @@ private slots:
     void upAndDownServeOnlyTheFocusList()
     {
         TfrmTabOrder &dialog = openDialog();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         clickEntry(dialog.lstLableControl, 0);
         QVERIFY(!dialog.btnUp->isEnabled());
         QVERIFY(!dialog.btnDown->isEnabled());
@@ -181,6 +183,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, picked);
         TfrmTabOrder &dialog = openDialog();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QListWidget *list = focusList ? dialog.lstTabOrder : dialog.lstLableControl;
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -212,6 +215,7 @@ private slots:
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
             auto *owner = qobject_cast<TQmControl *>(focused);
             if (!owner)
                 owner = qobject_cast<TQmControl *>(focused->parentWidget());
