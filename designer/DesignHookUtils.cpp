@@ -238,6 +238,22 @@ QWidget *TDesignerHook::senderOf(QWidget *widget) const
     return control;
 }
 
+// Qt hands a release to the widget that took the press. Without a drag
+// holding the mouse the release belongs to what lies under the pointer now:
+// after a click that placed a control, that is the new control's corner
+// handle, which keeps the release to itself (nullptr), so the new control
+// stays selected.
+QWidget *TDesignerHook::releaseSender(QWidget *pressed, const QPoint &global) const
+{
+    if (m_dragging || m_containerPress)
+        return pressed;
+    QWidget *under = m_page->childAt(m_page->mapFromGlobal(global));
+    if (qobject_cast<TGrabHandle *>(under))
+        return nullptr;
+    QWidget *control = under ? senderOf(under) : nullptr;
+    return control ? control : pressed;
+}
+
 bool TDesignerHook::IsSelected(const QWidget *control) const
 {
     return std::any_of(m_selection.cbegin(), m_selection.cend(),
@@ -370,8 +386,9 @@ bool TDesignerHook::IsDesignMsg(QWidget *receiver, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton)
-            DesignMouseUp(sender, mouse->button(), mouse->modifiers());
+        QWidget *target = releaseSender(sender, mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::LeftButton && target)
+            DesignMouseUp(target, mouse->button(), mouse->modifiers());
         break;
     }
     default:

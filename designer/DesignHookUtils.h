@@ -137,6 +137,7 @@ private:
     // The page, or the control of the page that holds `widget`; nullptr for
     // what the designer leaves alone (grab handles, anything off the page).
     QWidget *senderOf(QWidget *widget) const;
+    QWidget *releaseSender(QWidget *pressed, const QPoint &global) const;
     bool isPage(const QWidget *widget) const;
     QPoint confined(const QPoint &global) const;
     void deleteSelection();

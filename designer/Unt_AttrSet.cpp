@@ -10,6 +10,7 @@
 #include "controls/TQmEditComboBox.h"
 #include "controls/TQmImage.h"
 #include "controls/TQmMemo.h"
+#include "designer/Editors.h"
 #include "designer/ListEditors.h"
 #include "designer/Unt_SelectImage.h"
 #include "designer/DesignHookUtils.h"
@@ -32,10 +33,10 @@ namespace qm {
 
 namespace {
 
-constexpr int kRowHeight = 20;
+constexpr int kRowHeight = kEditorRowHeight;
 constexpr int kCaptionWidth = 121;
 constexpr int kEditorLeft = 120;
-constexpr int kEditorWidth = 136;
+constexpr int kEditorWidth = kEditorColumnWidth;
 
 QString childText(const QDomElement &element, const QString &name)
 {
@@ -118,8 +119,9 @@ void TfrmAttrSet::createLayout()
     columns->addWidget(pnlAttr, 0, Qt::AlignTop);
     columns->addStretch();
     sboxAttr->setWidget(rows);
-    sboxAttr->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
+    sboxAttr->viewport()->setPalette(palette());
+    rows->setPalette(palette());
+    rows->setAutoFillBackground(true);
     static_assert(kEditorLeft == kCaptionWidth - 1, "the editor column starts where the captions end");
 
     barTools = new QToolBar(this);
@@ -247,7 +249,7 @@ QWidget *TfrmAttrSet::CreateRow(const QString &caption, const QString &editorCla
     m_captionColumn->insertWidget(0, captionBox);
     QWidget *editor = CreateByClassName(editorClass, this);
     editor->setParent(pnlAttr);
-    editor->setFixedSize(kEditorWidth, kRowHeight);
+    fitEditorToRow(editor);
     m_editorColumn->insertWidget(0, editor);
     editor->show();
     m_rows << captionBox << editor;

@@ -1,13 +1,24 @@
 #include "controls/TQmCheck.h"
 #include "controls/TQmControl.h"
+#include "controls/ControlValue.h"
 #include "designer/DesignHookUtils.h"
+#include "designer/Editors.h"
+#include "designer/ListEditors.h"
+#include "designer/Unt_SetTabOrder.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
+#include "page/PrintPipeline.h"
 #include "page/TDrawPanel.h"
+#include "page/TemplateDocument.h"
+#include "rtti/ControlDescription.h"
+#include "tests/TestDialogs.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
 
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QMenu>
 #include <QTest>
@@ -19,12 +30,17 @@ using namespace qm;
 
 namespace {
 
-// A mouse event as the window system delivers it: to the deepest widget
-// under the point, with the buttons held.
-void mouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = {})
+QWidget *widgetAt(QWidget *widget, const QPoint &at)
 {
-    QWidget *target = widget->childAt(at) ? widget->childAt(at) : widget;
+    return widget->childAt(at) ? widget->childAt(at) : widget;
+}
+
+// A mouse event as Qt delivers it: to `target` (the deepest widget under the
+// point at the press, which keeps the mouse until the release), with the
+// buttons held.
+void mouseTo(QWidget *widget, QWidget *target, QEvent::Type type, const QPoint &at,
+             Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+{
     const QPoint local = target->mapFrom(widget, at);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, local, target->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button,
@@ -35,8 +51,8 @@ void mouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton
 // A drag as a clerk makes it: press, moves in small steps, release.
 void drag(QWidget *widget, const QPoint &from, const QPoint &to, Qt::KeyboardModifiers modifiers = {})
 {
-    mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
-    QWidget *grabber = widget->childAt(from) ? widget->childAt(from) : widget;
+    QWidget *grabber = widgetAt(widget, from);
+    mouseTo(widget, grabber, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
     const QPoint step = (to - from) / 4;
     for (int i = 1; i <= 4; ++i) {
         const QPoint at = i == 4 ? to : from + step * i;
@@ -52,8 +68,9 @@ void drag(QWidget *widget, const QPoint &from, const QPoint &to, Qt::KeyboardMod
 
 void click(QWidget *widget, const QPoint &at, Qt::KeyboardModifiers modifiers = {})
 {
-    mouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-    mouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    QWidget *target = widgetAt(widget, at);
+    mouseTo(widget, target, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    mouseTo(widget, target, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
 }
 
 QPoint centreOf(const QWidget *control)
@@ -72,6 +89,15 @@ class TestDesigner : public QObject {
     TPageDesign *m_design = nullptr;
 
     TDesignerHook *designer() const { return m_design->Designer(); }
+
+    // The panel's editor of the row that edits `path` of the shown control.
+    QWidget *editorOf(const QString &path) const
+    {
+        for (QWidget *editor : m_panel->Editors())
+            if (m_panel->RowOf(editor).firstChildElement("Property").text() == path)
+                return editor;
+        return nullptr;
+    }
 
     TQmControl *place(const QString &className, const QString &name, const QRect &bounds)
     {
@@ -105,6 +131,7 @@ class TestDesigner : public QObject {
 private slots:
     void init()
     {
+        RegisterEditorKinds();
         m_fixture = std::make_unique<PageFixture>();
         m_page = m_fixture->page;
         m_page->resize(800, 600);
@@ -320,8 +347,9 @@ private slots:
     void rightClickOpensTheMenuAndSelectsNothing()
     {
         TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
-        mouse(m_page, QEvent::MouseButtonPress, centreOf(a), Qt::RightButton);
-        mouse(m_page, QEvent::MouseButtonRelease, centreOf(a), Qt::RightButton);
+        QWidget *target = widgetAt(m_page, centreOf(a));
+        mouseTo(m_page, target, QEvent::MouseButtonPress, centreOf(a), Qt::RightButton);
+        mouseTo(m_page, target, QEvent::MouseButtonRelease, centreOf(a), Qt::RightButton);
         QVERIFY(m_design->pmTabOrder()->isVisible());
         QCOMPARE(designer()->SelectionCount(), 0);
         m_design->pmTabOrder()->hide();
@@ -392,6 +420,176 @@ private slots:
         click(m_page, QPoint(500, 500));
         m_page->setMMWidth(100);
         QCOMPARE(handleAt(m_page, 3)->x(), m_page->x() + m_page->width() - 2);
+    }
+
+    // ---- the property panel ----
+
+    void rowsStandInReverseAndTabRunsFromTheTop()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmEdit", "Qm2", QRect(10, 60, 60, 24));
+        click(m_page, centreOf(a));
+        const QList<QWidget *> editors = m_panel->Editors();
+        const QDomElement rows = FindClassEntry("TQmEdit").firstChildElement("PropertyEdit");
+        QDomElement firstRow, lastRow;
+        for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement()) {
+            if (row.firstChildElement("Editer").isNull())
+                continue;
+            if (firstRow.isNull())
+                firstRow = row;
+            lastRow = row;
+        }
+        QCOMPARE(m_panel->RowOf(editors.first()).tagName(), lastRow.tagName());
+        QCOMPARE(m_panel->RowOf(editors.last()).tagName(), firstRow.tagName());
+        QApplication::setActiveWindow(m_fixture->view.get());
+        editors[0]->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next == editors[1] || editors[1]->isAncestorOf(next));
+        QCOMPARE(editorOf("Name")->property("Text").toString(), QString("Qm1"));
+        // Showing the same control again keeps its rows; another one and
+        // back builds them anew.
+        const QPointer<QWidget> kept = editors.first();
+        click(m_page, centreOf(a));
+        QVERIFY(kept);
+        click(m_page, centreOf(b));
+        click(m_page, centreOf(a));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!kept);
+        QCOMPARE(editorOf("Name")->property("Text").toString(), QString("Qm1"));
+    }
+
+    void editingARowWritesTheControlAndDraggingShowsInTheRow()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        m_page->CreateNameTags();
+        click(m_page, centreOf(a));
+        QWidget *left = editorOf("MMLeft");
+        QVERIFY(left);
+        auto *spin = qobject_cast<QAbstractSpinBox *>(left);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, "30");
+        QCOMPARE(a->x(), MMToScreenPixels(Axis::Horizontal, 30));
+        QCOMPARE(m_page->NameTagOf(a)->x(), a->x());
+        QCOMPARE(handleAt(a, 0)->x(), a->x() - 2);
+        // A drag shows in the row without the row writing it back.
+        drag(m_page, centreOf(a), centreOf(a) + QPoint(9, 0));
+        QCOMPARE(left->property("Value").toDouble(), a->MMLeft());
+        QCOMPARE(a->x(), MMToScreenPixels(Axis::Horizontal, 30) + 9);
+    }
+
+    void twoSelectedEmptyThePanel()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmEdit", "Qm2", QRect(10, 60, 60, 24));
+        click(m_page, centreOf(a));
+        QVERIFY(!m_panel->Editors().isEmpty());
+        click(m_page, centreOf(b), Qt::ShiftModifier);
+        QVERIFY(m_panel->Editors().isEmpty());
+        click(m_page, QPoint(500, 500));
+        click(m_page, centreOf(b));
+        QCOMPARE(m_panel->ShownControl(), b);
+    }
+
+    void syncGroupsAreEditedInTheCheckList()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmEdit", "Qm2", QRect(10, 60, 60, 24));
+        TQmControl *c = place("TQmMemo", "Qm3", QRect(10, 110, 60, 40));
+        place("TQmLabel", "Qm4", QRect(200, 110, 60, 20));
+        click(m_page, centreOf(a));
+        auto *list = qobject_cast<TcxCheckComboBox *>(editorOf("SynControl"));
+        QVERIFY(list);
+        QCOMPARE(list->itemCount(), 3);
+        list->setText("Qm1;Qm2;Qm3");
+        QCOMPARE(a->SynControl(), QString("Qm1;Qm2;Qm3"));
+        QCOMPARE(b->SynControl(), QString("Qm1;Qm2;Qm3"));
+        QCOMPARE(c->SynControl(), QString("Qm1;Qm2;Qm3"));
+        // Unchecking all leaves every former member and the shown control
+        // outside any group.
+        list->setText(QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(a->SynControl(), QString());
+        QCOMPARE(b->SynControl(), QString());
+        QCOMPARE(c->SynControl(), QString());
+    }
+
+    void yearGroupsListYearsOnly()
+    {
+        TQmControl *year = place("TQmYear", "Qm1", QRect(10, 10, 60, 24));
+        place("TQmYear", "Qm2", QRect(10, 60, 60, 24));
+        place("TQmMonth", "Qm3", QRect(10, 110, 60, 24));
+        click(m_page, centreOf(year));
+        auto *list = qobject_cast<TcxCheckComboBox *>(editorOf("SynControl"));
+        QVERIFY(list);
+        QCOMPARE(list->itemCount(), 2);
+        QCOMPARE(list->itemText(1), QString("Qm2"));
+    }
+
+    void offsetsShowOnlyWhileThePageIsShown()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        click(m_page, QPoint(500, 500));
+        m_panel->ShowOffsets(7.5, -1);
+        QCOMPARE(editorOf("OffSetX")->property("Value").toDouble(), 7.5);
+        QCOMPARE(editorOf("OffSetY")->property("Value").toDouble(), -1.0);
+        click(m_page, centreOf(a));
+        m_panel->ShowOffsets(1, 2);
+        QCOMPARE(m_panel->ShownControl(), a);
+    }
+
+    void enterOrderFromTheMenu()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmEdit", "Qm2", QRect(10, 60, 60, 24));
+        QCOMPARE(b->TabOrder(), 1);
+        ModalAnswer<TfrmTabOrder> answer([](TfrmTabOrder *dialog) {
+            dialog->lstTabOrder->setCurrentRow(1);
+            dialog->btnUpClick();
+            dialog->accept();
+        });
+        m_design->mniN1Click();
+        QVERIFY(answer.done());
+        QCOMPARE(b->TabOrder(), 0);
+        QCOMPARE(a->TabOrder(), 1);
+    }
+
+    // A form designed from nothing with every class, saved and opened again,
+    // is the same document and prints the same picture.
+    void designedFormComesBackIdentical()
+    {
+        const QDomElement root = Description().documentElement();
+        int row = 0;
+        for (QToolButton *button : m_panel->ToolButtons()) {
+            if (button->objectName() == QLatin1String("tbtnCursor"))
+                continue;
+            button->click();
+            click(m_page, QPoint(20 + row % 3 * 250, 20 + row / 3 * 60));
+            ++row;
+        }
+        QCOMPARE(m_page->ControlsInDocumentOrder().size(), row);
+        QVERIFY(row >= 10);
+        for (TQmControl *control : m_page->ControlsInDocumentOrder()) {
+            const QString path = StoredValuePath(control);
+            SetValueText(control, path == "Value" ? "1234.5" : path == "Checked" ? "1" : control->Name());
+        }
+        const QDomDocument saved = PageToDocument(*m_page, true);
+
+        TfrmPage reopened;
+        DocumentToPage(reopened, saved);
+        QCOMPARE(PageToDocument(reopened, true).toString(), saved.toString());
+        QCOMPARE(printed(*m_page), printed(reopened));
+    }
+
+private:
+    static QImage printed(TfrmPage &page)
+    {
+        QImage image(page.size() * 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RenderPage(page, painter, image, PrintJobOf(page));
+        return image;
     }
 };
 
