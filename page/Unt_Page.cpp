@@ -3,6 +3,7 @@
 #include "common/Geometry.h"
 #include "common/UpdatesLock.h"
 #include "controls/TQmEditComboBox.h"
+#include "controls/TQmLabel.h"
 #include "page/TDrawPanel.h"
 #include "page/TemplateDocument.h"
 #include "page/ValuePropagation.h"
@@ -147,6 +148,10 @@ TQmControl *TfrmPage::CreateControl(const QString &className, const QPoint &at)
             control->setTabOrder(int(m_tabList.size()) - 1);
         UpdateNameTag(control, true);
         ApplyInitialValues(control, this);
+        // A label without words would not show on the page at all: it
+        // starts with its name, which the clerk then overwrites.
+        if (auto *label = qobject_cast<TQmLabel *>(control); label && label->Text().isEmpty())
+            label->setText(control->Name());
     }
     update();
     return control;

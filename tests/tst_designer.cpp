@@ -391,6 +391,13 @@ private slots:
         QCOMPARE(m_page->ControlsInDocumentOrder().size(), 3);
         QCOMPARE(m_page->ControlsInDocumentOrder().last()->Name(), QString("Qm3"));
         QCOMPARE(m_page->ControlsInDocumentOrder().last()->TabOrder(), 2);
+        // A placed label shows its name until the clerk gives it words.
+        m_page->ControlKeyState(false);
+        m_panel->findChild<QToolButton *>("tbtnTQMLABEL")->click();
+        click(m_page, QPoint(400, 100));
+        QCOMPARE(m_panel->ShownControl()->property("Text").toString(), QString("Qm4"));
+        m_page->ControlKeyState(true);
+        edits->click();
         QVERIFY(!m_panel->PressedToolEntry().isNull());
         m_page->ControlKeyState(false);
         QVERIFY(m_panel->PressedToolEntry().isNull());
