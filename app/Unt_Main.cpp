@@ -60,6 +60,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createTitleBar();
     createSideBar();
     createView();
+    createUndoItems();
     createLibraryMenu();
     LoadDeskImage();
     LoadModalTree();
@@ -191,6 +192,27 @@ void TfrmMain::createMenu()
 
     for (QAction *later : std::as_const(m_laterCommands))
         later->setEnabled(false);
+}
+
+// Undo and redo name the step they take ("撤销 移动控件"); their keys work
+// wherever the focus is in the window.
+void TfrmMain::createUndoItems()
+{
+    // Below 保存 and 取消, in a group of their own.
+    QMenu *menu = findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QAction *below = menu->actions().value(menu->actions().indexOf(mniCancel) + 1);
+    QAction *undo = m_design->UndoStack()->createUndoAction(this, QStringLiteral("撤销"));
+    undo->setObjectName(QStringLiteral("mniUndo"));
+    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo = m_design->UndoStack()->createRedoAction(this, QStringLiteral("重做"));
+    redo->setObjectName(QStringLiteral("mniRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    menu->insertSeparator(below);
+    for (QAction *action : {undo, redo}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        menu->insertAction(below, action);
+        addAction(action);
+    }
 }
 
 void TfrmMain::createCaptionButtons()

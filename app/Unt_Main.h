@@ -77,6 +77,7 @@ private:
     void createMenu();
     QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, void (TfrmMain::*handler)());
     QAction *addCheckItem(QMenu *menu, const QString &name, const QString &caption, void (TfrmMain::*handler)());
+    void createUndoItems();
     void createCaptionButtons();
     void createSideBar();
     void createView();

@@ -99,6 +99,7 @@ void TGrabHandle::mousePressEvent(QMouseEvent *event)
     if (m_designer->SelectionCount() > 1 || !m_control)
         return;
     m_pressed = true;
+    m_designer->ChangeStarting();
     m_designer->SetDragging(true);
     m_designer->SetLastMousePoint(event->globalPosition().toPoint());
 }
@@ -146,6 +147,7 @@ void TGrabHandle::mouseReleaseEvent(QMouseEvent *)
         return;
     m_pressed = false;
     m_designer->SetDragging(false);
+    m_designer->ChangeDone(QStringLiteral("调整大小"));
 }
 
 TGrabHandleManager::TGrabHandleManager(TDesignerHook *designer)
@@ -311,6 +313,18 @@ void TDesignerHook::RedrawHandles(bool show)
     }
 }
 
+void TDesignerHook::ChangeStarting()
+{
+    if (OnChangeStarting)
+        OnChangeStarting();
+}
+
+void TDesignerHook::ChangeDone(const QString &step)
+{
+    if (OnChangeDone)
+        OnChangeDone(step);
+}
+
 void TDesignerHook::redrawShownHandles()
 {
     RedrawHandles(true);
@@ -402,6 +416,7 @@ void TDesignerHook::DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt:
 {
     if (m_dragging)
         return;
+    ChangeStarting();
     m_pressPoint = global;
     QWidget *given = nullptr;
     bool handled = false;
@@ -476,6 +491,7 @@ void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::Keyboard
         m_confinement = QRect();
         m_dragTarget = nullptr;
         SetDragging(false);
+        ChangeDone(QStringLiteral("移动控件"));
     }
     if (OnMouseReleased)
         OnMouseReleased(sender, SelectionCount());
@@ -488,8 +504,10 @@ void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::Keyboard
 
 void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shift)
 {
+    ChangeStarting();
     if (key == Qt::Key_Delete) {
         deleteSelection();
+        ChangeDone(QStringLiteral("删除控件"));
         return;
     }
     const bool ctrl = shift & Qt::ControlModifier;
@@ -502,11 +520,13 @@ void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shif
         moveSelectionByKey(key);
         if (OnControlsMoved)
             OnControlsMoved(Selected(SelectionCount() - 1), SelectionCount());
+        ChangeDone(QStringLiteral("移动控件"));
         return;
     }
     resizeSelectionByKey(key);
     if (SelectionCount() == 1)
         RunReactions(Selected(0), QStringLiteral("Resize"));
+    ChangeDone(QStringLiteral("调整大小"));
 }
 
 void TDesignerHook::moveSelectionByKey(int key)

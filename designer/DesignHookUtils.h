@@ -121,6 +121,14 @@ public:
     std::function<void(QWidget *control, int count)> OnControlDeleting;
     // The property panel: Delete empties it (with nullptr).
     std::function<void(QWidget *control)> ShowProperties;
+    // A gesture that changed the page is over (a drag, a handle drag, a key
+    // step, a deletion): one step for undo, named in the clerk's words.
+    std::function<void(const QString &step)> OnChangeDone;
+    void ChangeDone(const QString &step);
+    // A press or a key may begin such a gesture: what the page is now is
+    // what a step would go back to.
+    std::function<void()> OnChangeStarting;
+    void ChangeStarting();
 
 protected:
     virtual void DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &global);

@@ -1,10 +1,12 @@
 #include "designer/PageDesign.h"
 
 #include "controls/TQmImage.h"
+#include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 #include "designer/Unt_AttrSet.h"
 #include "designer/Unt_SetTabOrder.h"
 #include "page/TDrawPanel.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 
 #include <QMenu>
@@ -43,6 +45,13 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
             m_designer->RedrawHandles(true);
     });
     connect(page, &TfrmPage::KeepToolReleased, m_panel, &TfrmAttrSet::PressPointerTool);
+    connect(panel, &TfrmAttrSet::Edited, this, &TPageDesign::edited);
+    connect(panel, &TfrmAttrSet::PictureEdited, this,
+            [this](QObject *picture, const QByteArray &before, const QByteArray &after) {
+                push(new PictureCommand(*m_page, picture->property("Name").toString(), before, after,
+                                        [this] { afterStep(); }));
+            });
+    connect(panel, &TfrmAttrSet::GeometryEdited, this, [this] { commitGeometry(QStringLiteral("铺满页面")); });
     SetEditMode(page->EditMode());
 }
 
@@ -63,10 +72,20 @@ void TPageDesign::SetEditMode(bool on)
         m_designer->OnMouseReleased = [this](QWidget *control, int count) { MouseReleased(control, count); };
         m_designer->OnHandleResize = [this](QWidget *control, int, int, int, int, int) { HandleResize(control); };
         m_designer->OnControlDeleting = [this](QWidget *control, int) { ControlDeleting(control); };
+        m_designer->OnChangeStarting = [this] { m_geometryBefore = geometries(); };
+        m_designer->OnChangeDone = [this](const QString &step) {
+            if (m_deleting.isNull())
+                commitGeometry(step);
+            else
+                push(new ControlsCommand(*m_page, step, false, std::exchange(m_deleting, QDomDocument()),
+                                         m_deletingOrder, [this] { afterStep(); }));
+        };
         m_designer->ShowProperties = [this](QWidget *control) { m_panel->ShowProperties(control); };
     } else if (!on && m_designer) {
         delete m_designer.data();
     }
+    m_undo.clear();
+    m_geometryBefore = geometries();
     m_panel->SetDesigner(m_designer);
     m_panel->ShowProperties(nullptr);
     m_panel->PressPointerTool();
@@ -86,9 +105,16 @@ void TPageDesign::BeforeMouseDown(Qt::MouseButton button, QWidget *&control, boo
     if (tool.isNull())
         return;
     m_designer->ClearSelection();
-    control = m_page->CreateControl(tool.tagName(), m_page->mapFromGlobal(m_designer->PressPoint()));
-    if (control)
-        MouseReleased(control, 1);
+    TQmControl *placed = m_page->CreateControl(tool.tagName(), m_page->mapFromGlobal(m_designer->PressPoint()));
+    control = placed;
+    if (placed) {
+        QDomDocument elements(QStringLiteral("PRINT"));
+        elements.appendChild(elements.createElement(QStringLiteral("PRINT")))
+            .appendChild(ControlToElement(elements, placed, false));
+        push(new ControlsCommand(*m_page, QStringLiteral("添加控件"), true, elements, PageOrder::Of(*m_page),
+                                 [this] { afterStep(); }));
+        MouseReleased(placed, 1);
+    }
     if (!m_page->KeepTool())
         m_panel->PressPointerTool();
 }
@@ -126,7 +152,78 @@ void TPageDesign::HandleResize(QWidget *control)
 
 void TPageDesign::ControlDeleting(QWidget *control)
 {
+    collectDeleted(control);
     m_page->RemoveNameTag(control);
+}
+
+// The controls of one deletion, kept whole for undo, with the order the page
+// had before they went.
+void TPageDesign::collectDeleted(QWidget *control)
+{
+    auto *field = qobject_cast<TQmControl *>(control);
+    if (!field)
+        return;
+    if (m_deleting.isNull()) {
+        m_deleting = QDomDocument(QStringLiteral("PRINT"));
+        m_deleting.appendChild(m_deleting.createElement(QStringLiteral("PRINT")));
+        m_deletingOrder = PageOrder::Of(*m_page);
+    }
+    m_deleting.documentElement().appendChild(ControlToElement(m_deleting, field, false));
+}
+
+QHash<QString, QRect> TPageDesign::geometries() const
+{
+    QHash<QString, QRect> bounds{{QString(), m_page->geometry()}};
+    for (TQmControl *control : m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
+        bounds.insert(control->Name(), control->geometry());
+    return bounds;
+}
+
+void TPageDesign::commitGeometry(const QString &step)
+{
+    const QHash<QString, QRect> now = geometries();
+    QHash<QString, QRect> before;
+    QHash<QString, QRect> after;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const QRect was = m_geometryBefore.value(it.key(), it.value());
+        // The page moves with scrolling; only its size is the clerk's.
+        const bool changed = it.key().isEmpty() ? was.size() != it.value().size() : was != it.value();
+        if (changed) {
+            before.insert(it.key(), was);
+            after.insert(it.key(), it.value());
+        }
+    }
+    if (before.isEmpty())
+        return;
+    push(new GeometryCommand(*m_page, step, before, after, [this] { afterStep(); }));
+}
+
+void TPageDesign::edited(QObject *control, const QString &path, const QString &before, const QString &after)
+{
+    const QString name = control == m_page ? QString() : control->property("Name").toString();
+    push(new PropertyCommand(*m_page, name, path, before, after, [this] { afterStep(); }));
+}
+
+void TPageDesign::push(QUndoCommand *command)
+{
+    m_undo.push(command);
+    m_geometryBefore = geometries();
+}
+
+// After a step went back or forth: tags, handles and the panel show the page
+// as it now is.
+void TPageDesign::afterStep()
+{
+    m_geometryBefore = geometries();
+    if (!m_designer)
+        return;
+    m_page->CreateNameTags();
+    for (TQmControl *control : m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
+        m_page->UpdateNameTag(control, true);
+    m_designer->RedrawHandles(true);
+    QObject *shown = m_panel->ShownControl();
+    m_panel->ClearRows();
+    m_panel->ShowProperties(shown);
 }
 
 void TPageDesign::selectPage()
@@ -138,8 +235,13 @@ void TPageDesign::mniN1Click()
 {
     TfrmTabOrder dialog(m_page->window(), [this](TQmControl *control) { MouseReleased(control, 1); });
     dialog.FillEnterOrder(m_page);
-    if (dialog.exec() == QDialog::Accepted)
-        dialog.ApplyEnterOrder();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PageOrder before = PageOrder::Of(*m_page);
+    dialog.ApplyEnterOrder();
+    const PageOrder after = PageOrder::Of(*m_page);
+    if (after.tabs != before.tabs)
+        push(new EnterOrderCommand(*m_page, before, after, [this] { afterStep(); }));
 }
 
 void TPageDesign::mniN2Click()

@@ -1,8 +1,13 @@
 #pragma once
+#include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 
+#include <QDomDocument>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QUndoStack>
 
 class QMenu;
 class QWidget;
@@ -34,7 +39,19 @@ public:
     // a multiple selection, an empty panel.
     void MouseReleased(QWidget *control, int count);
 
+    // Every change of edit mode is one step here; leaving edit mode (or
+    // entering it) empties it.
+    QUndoStack *UndoStack() { return &m_undo; }
+
 private:
+    QHash<QString, QRect> geometries() const;
+    // Pushes the controls moved or resized since the last step as one step.
+    void commitGeometry(const QString &step);
+    void push(QUndoCommand *command);
+    void afterStep();
+    void collectDeleted(QWidget *control);
+    void edited(QObject *control, const QString &path, const QString &before, const QString &after);
+
     void SetEditMode(bool on);
     void BeforeMouseDown(Qt::MouseButton button, QWidget *&control, bool &handled);
     void ControlsMoved(QWidget *control, int count);
@@ -46,6 +63,10 @@ private:
     TfrmAttrSet *m_panel;
     QPointer<TDesignerHook> m_designer;
     QMenu *m_menu;
+    QUndoStack m_undo;
+    QHash<QString, QRect> m_geometryBefore;
+    QDomDocument m_deleting;
+    PageOrder m_deletingOrder;
 };
 
 } // namespace qm

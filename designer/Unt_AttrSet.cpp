@@ -439,8 +439,12 @@ void TfrmAttrSet::SelectImg()
         return;
     TfrmSelectImage dialog(window());
     dialog.setPictureBytes(picture->PictureBytes());
-    if (dialog.exec() == QDialog::Accepted)
-        picture->SetPictureBytes(dialog.PictureBytes());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QByteArray before = picture->PictureBytes();
+    picture->SetPictureBytes(dialog.PictureBytes());
+    if (picture->PictureBytes() != before)
+        emit PictureEdited(picture, before, picture->PictureBytes());
 }
 
 void TfrmAttrSet::NotifyEvent(QObject *editor)
@@ -451,12 +455,16 @@ void TfrmAttrSet::NotifyEvent(QObject *editor)
     const PropertyRef target = FindProperty(m_shown, childText(row, QStringLiteral("Property")));
     const PropertyRef source = FindProperty(editor, childText(row, QStringLiteral("GetProp")));
     if (target.IsValid() && source.IsValid()) {
+        const QString before = ReadPropertyText(target);
         try {
             WritePropertyText(target, ReadPropertyText(source), m_page);
         } catch (const QmError &error) {
             showError(error.message());
             return;
         }
+        const QString after = ReadPropertyText(target);
+        if (after != before)
+            emit Edited(m_shown, childText(row, QStringLiteral("Property")), before, after);
     }
     if (childText(row, QStringLiteral("Reaction")) == QLatin1String("Move") && m_page)
         m_page->UpdateNameTag(qobject_cast<QWidget *>(m_shown.data()), true);
@@ -475,6 +483,7 @@ void TfrmAttrSet::AutoSizeImage()
     RunReactions(picture, QStringLiteral("Move"));
     RunReactions(picture, QStringLiteral("Resize"));
     m_page->UpdateNameTag(picture, true);
+    emit GeometryEdited();
 }
 
 void TfrmAttrSet::showError(const QString &message)

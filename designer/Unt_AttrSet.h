@@ -74,6 +74,13 @@ signals:
     // A row's value reached the shown control (an edit of the clerk's).
     void PropertyEdited(QObject *control, const QString &path);
 
+signals:
+    // The clerk changed a property of the shown control (text forms before
+    // and after), or its bounds through a panel function.
+    void Edited(QObject *control, const QString &path, const QString &before, const QString &after);
+    void GeometryEdited();
+    void PictureEdited(QObject *control, const QByteArray &before, const QByteArray &after);
+
 private:
     void createLayout();
     void BuildToolbox();

@@ -4,6 +4,7 @@
 #include "designer/DesignHookUtils.h"
 #include "designer/Editors.h"
 #include "designer/ListEditors.h"
+#include "designer/Unt_SelectImage.h"
 #include "designer/Unt_SetTabOrder.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
@@ -16,6 +17,8 @@
 #include "tests/TestPage.h"
 
 #include <QAbstractSpinBox>
+#include <QBuffer>
+#include <QUndoStack>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -589,7 +592,94 @@ private slots:
         QCOMPARE(printed(*m_page), printed(reopened));
     }
 
+    // ---- undo and redo ----
+
+    void everyChangeIsOneStepBackAndForth_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"place", "delete", "drag", "handle", "ctrl key", "shift key", "typing",
+                                   "enter order", "picture"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void everyChangeIsOneStepBackAndForth()
+    {
+        QFETCH(QString, change);
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(20, 20, 80, 24));
+        place("TQmLabel", "Qm2", QRect(200, 20, 60, 20));
+        place("TQmEdit", "Qm3", QRect(20, 80, 80, 24));
+        TQmControl *picture = place("TQmImage", "Qm4", QRect(300, 200, 60, 40));
+        m_page->CreateNameTags();
+        const QString before = document();
+        QUndoStack *steps = m_design->UndoStack();
+        QCOMPARE(steps->count(), 0);
+        click(m_page, centreOf(a));
+        if (change == "place") {
+            m_panel->findChild<QToolButton *>("tbtnTQMCUREDIT")->click();
+            click(m_page, QPoint(400, 300));
+        } else if (change == "delete") {
+            click(m_page, QPoint(210, 30), Qt::ShiftModifier);
+            pressKey(Qt::Key_Delete, {});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else if (change == "drag") {
+            drag(m_page, centreOf(a), centreOf(a) + QPoint(33, 21));
+        } else if (change == "handle") {
+            TGrabHandle *handle = handleAt(a, 4);
+            QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 1));
+            QMouseEvent move(QEvent::MouseMove, QPoint(11, 7), handle->mapToGlobal(QPoint(11, 7)), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(handle, &move);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(11, 7));
+        } else if (change == "ctrl key") {
+            pressKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (change == "shift key") {
+            pressKey(Qt::Key_Down, Qt::ShiftModifier);
+        } else if (change == "typing") {
+            auto *name = qobject_cast<QLineEdit *>(editorOf("Name")->focusProxy() ? editorOf("Name")->focusProxy()
+                                                                                    : editorOf("Name"));
+            QVERIFY(name);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, "Payee");
+            QCOMPARE(a->Name(), QString("Payee"));
+        } else if (change == "enter order") {
+            ModalAnswer<TfrmTabOrder> answer([](TfrmTabOrder *dialog) {
+                dialog->lstTabOrder->setCurrentRow(1);
+                dialog->btnUpClick();
+                dialog->accept();
+            });
+            m_design->mniN1Click();
+        } else if (change == "picture") {
+            click(m_page, centreOf(picture));
+            ModalAnswer<TfrmSelectImage> answer([](TfrmSelectImage *dialog) {
+                QImage red(8, 8, QImage::Format_RGB32);
+                red.fill(Qt::red);
+                QByteArray jpeg;
+                QBuffer buffer(&jpeg);
+                red.save(&buffer, "JPEG");
+                dialog->setPictureBytes(jpeg);
+                dialog->accept();
+            });
+            EventArgs args;
+            m_panel->RunHandler("SelectImg", m_panel, args);
+        }
+        const QString after = document();
+        QVERIFY(after != before);
+        QCOMPARE(steps->count(), 1);
+        QVERIFY(steps->undoText().size() > 0);
+        steps->undo();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(document(), before);
+        steps->redo();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(document(), after);
+        // Leaving edit mode forgets the steps.
+        m_page->SetEditMode(false);
+        QCOMPARE(steps->count(), 0);
+    }
+
 private:
+    QString document() const { return PageToDocument(*m_page, false).toString(); }
+
     static QImage printed(TfrmPage &page)
     {
         QImage image(page.size() * 2, QImage::Format_RGB32);

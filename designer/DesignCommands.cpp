@@ -1,0 +1,201 @@
+#include "designer/DesignCommands.h"
+
+#include "controls/TQmControl.h"
+#include "controls/TQmImage.h"
+#include "page/TemplateDocument.h"
+#include "page/Unt_Page.h"
+#include "rtti/PropertyEngine.h"
+
+namespace qm {
+
+namespace {
+
+QList<TQmControl *> controlsOf(const TfrmPage &page)
+{
+    return page.findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
+}
+
+TQmControl *controlNamed(TfrmPage &page, const QString &name)
+{
+    for (TQmControl *control : controlsOf(page))
+        if (control->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return control;
+    return nullptr;
+}
+
+} // namespace
+
+PageOrder PageOrder::Of(const TfrmPage &page)
+{
+    PageOrder order;
+    QList<TQmControl *> windowed;
+    for (TQmControl *control : controlsOf(page)) {
+        order.stack << control->Name();
+        if (control->IsWindowed())
+            windowed << control;
+    }
+    std::sort(windowed.begin(), windowed.end(),
+              [](const TQmControl *a, const TQmControl *b) { return a->TabOrder() < b->TabOrder(); });
+    for (const TQmControl *control : windowed)
+        order.tabs << control->Name();
+    return order;
+}
+
+void PageOrder::RestoreOn(TfrmPage &page) const
+{
+    for (const QString &name : stack)
+        if (TQmControl *control = controlNamed(page, name))
+            control->raise();
+    int place = 0;
+    for (const QString &name : tabs)
+        if (TQmControl *control = controlNamed(page, name))
+            page.SetTabOrderOf(control, place++);
+}
+
+QObject *PageObjectNamed(TfrmPage &page, const QString &name)
+{
+    if (name.isEmpty())
+        return &page;
+    return controlNamed(page, name);
+}
+
+DesignCommand::DesignCommand(TfrmPage &page, const QString &text, AfterStep after)
+    : QUndoCommand(text)
+    , m_page(page)
+    , m_after(std::move(after))
+{
+}
+
+void DesignCommand::undo()
+{
+    Undo();
+    if (m_after)
+        m_after();
+}
+
+void DesignCommand::redo()
+{
+    // The change was made before the step was pushed.
+    if (m_done) {
+        m_done = false;
+        return;
+    }
+    Redo();
+    if (m_after)
+        m_after();
+}
+
+GeometryCommand::GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, QRect> before,
+                                 QHash<QString, QRect> after, AfterStep afterStep)
+    : DesignCommand(page, text, std::move(afterStep))
+    , m_before(std::move(before))
+    , m_after(std::move(after))
+{
+}
+
+void GeometryCommand::apply(const QHash<QString, QRect> &bounds)
+{
+    for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
+        if (auto *widget = qobject_cast<QWidget *>(PageObjectNamed(m_page, it.key())))
+            widget == &m_page ? widget->resize(it.value().size()) : widget->setGeometry(it.value());
+    m_page.FitRulers();
+}
+
+PropertyCommand::PropertyCommand(TfrmPage &page, const QString &control, const QString &path, const QString &before,
+                                 const QString &after, AfterStep afterStep)
+    : DesignCommand(page, QStringLiteral("修改属性"), std::move(afterStep))
+    , m_nameBefore(control)
+    , m_nameAfter(control)
+    , m_path(path)
+    , m_before(before)
+    , m_after(after)
+{
+    if (renames()) {
+        m_nameBefore = before;
+        m_nameAfter = after;
+    }
+}
+
+bool PropertyCommand::renames() const
+{
+    return !m_nameBefore.isEmpty() && m_path.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
+}
+
+bool PropertyCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const PropertyCommand *>(other);
+    if (next->m_path != m_path || next->m_nameBefore.compare(m_nameAfter, Qt::CaseInsensitive) != 0)
+        return false;
+    m_after = next->m_after;
+    m_nameAfter = next->m_nameAfter;
+    return true;
+}
+
+void PropertyCommand::write(const QString &owner, const QString &text)
+{
+    if (QObject *object = PageObjectNamed(m_page, owner))
+        WritePropertyText(FindProperty(object, m_path), text, &m_page);
+}
+
+void PropertyCommand::Undo()
+{
+    write(m_nameAfter, m_before);
+}
+
+void PropertyCommand::Redo()
+{
+    write(m_nameBefore, m_after);
+}
+
+ControlsCommand::ControlsCommand(TfrmPage &page, const QString &text, bool added, QDomDocument elements,
+                                 PageOrder withThem, AfterStep afterStep)
+    : DesignCommand(page, text, std::move(afterStep))
+    , m_added(added)
+    , m_elements(std::move(elements))
+    , m_withThem(std::move(withThem))
+{
+}
+
+void ControlsCommand::bringBack()
+{
+    const QDomElement root = m_elements.documentElement();
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
+        ElementToControl(m_page, element);
+    m_withThem.RestoreOn(m_page);
+}
+
+void ControlsCommand::remove()
+{
+    const QDomElement root = m_elements.documentElement();
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        TQmControl *control = controlNamed(m_page, element.firstChildElement(QStringLiteral("Name")).text());
+        if (!control)
+            continue;
+        m_page.RemoveNameTag(control);
+        delete control;
+    }
+}
+
+PictureCommand::PictureCommand(TfrmPage &page, const QString &control, QByteArray before, QByteArray after,
+                               AfterStep afterStep)
+    : DesignCommand(page, QStringLiteral("选择图片"), std::move(afterStep))
+    , m_control(control)
+    , m_before(std::move(before))
+    , m_after(std::move(after))
+{
+}
+
+void PictureCommand::apply(const QByteArray &jpeg)
+{
+    if (auto *picture = qobject_cast<TQmImage *>(PageObjectNamed(m_page, m_control)))
+        picture->SetPictureBytes(jpeg);
+}
+
+EnterOrderCommand::EnterOrderCommand(TfrmPage &page, PageOrder before, PageOrder after, AfterStep afterStep)
+    : DesignCommand(page, QStringLiteral("回车顺序"), std::move(afterStep))
+    , m_before(std::move(before))
+    , m_after(std::move(after))
+{
+}
+
+} // namespace qm
