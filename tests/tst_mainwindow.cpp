@@ -258,7 +258,8 @@ private slots:
             if (button->isVisibleTo(m_window.get()))
                 buttons << button->text();
         QCOMPARE(buttons, (QStringList{"文件", "打印", "设置", "帮助"}));
-        QCOMPARE(describe("mnuFile"), (QStringList{"保存", "取消", "-", "备份", "还原", "-", "刷新"}));
+        QCOMPARE(describe("mnuFile"),
+                 (QStringList{"保存", "取消", "-", "撤销", "重做", "-", "备份", "还原", "-", "刷新"}));
         QCOMPARE(describe("mnuPrint"), (QStringList{"打印", "打印基准点", "-", "打印历史"}));
         QCOMPARE(describe("mnuSet"), (QStringList{"打印前提示[v]", "打印基准点前提示[v]", "隐藏操作树[v]", "-",
                                                   "对象设置", "偏移量设置"}));
