@@ -10,8 +10,11 @@
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 
+#include <QChildEvent>
 #include <QFile>
 #include <QScrollBar>
+
+#include <vector>
 
 namespace qm {
 
@@ -110,6 +113,7 @@ void TfrmPage::ClearPage()
     for (auto it = controls.crbegin(); it != controls.crend(); ++it)
         delete *it;
     m_tabList.clear();
+    m_tabListStale = false;
     emit Cleared();
 }
 
@@ -160,13 +164,13 @@ TQmControl *TfrmPage::CreateControl(const QString &className, const QPoint &at)
 void TfrmPage::AdoptControl(TQmControl *control)
 {
     if (control->IsWindowed()) {
-        m_tabList << control;
+        m_tabList.append(control);
         applyFocusChain();
         return;
     }
     // Looking for the lowest windowed control anew for each windowless one
     // would make reading a document quadratic in its controls.
-    if (!m_lowestWindowed && !m_tabList.isEmpty())
+    if (!m_lowestWindowed && m_tabList.size() > 0)
         for (QObject *child : children()) {
             auto *other = qobject_cast<TQmControl *>(child);
             if (other && other->IsWindowed()) {
@@ -258,27 +262,34 @@ void TfrmPage::RunHandler(const QString &name, QObject *sender, EventArgs &args)
 
 int TfrmPage::TabOrderOf(const TQmControl *control) const
 {
-    for (qsizetype i = 0, order = 0; i < m_tabList.size(); ++i) {
-        if (!isOnPage(m_tabList[i]))
-            continue;
-        if (m_tabList[i] == control)
-            return int(order);
-        ++order;
-    }
-    return -1;
+    if (!isOnPage(control))
+        return -1;
+    pruneTabList();
+    return m_tabList.placeOf(control);
 }
 
 void TfrmPage::SetTabOrderOf(TQmControl *control, int order)
 {
     pruneTabList();
-    m_tabList.removeAll(control);
-    m_tabList.insert(qBound(0, order, int(m_tabList.size())), control);
+    m_tabList.move(control, order);
     applyFocusChain();
 }
 
-void TfrmPage::pruneTabList()
+// Only a child leaving the page can leave a control in the Enter order that
+// no longer belongs there, so the order is looked through only after one did.
+void TfrmPage::pruneTabList() const
 {
-    m_tabList.removeIf([this](const QPointer<TQmControl> &control) { return !isOnPage(control); });
+    if (!m_tabListStale)
+        return;
+    m_tabList.retain([this](TQmControl *control) { return isOnPage(control); });
+    m_tabListStale = false;
+}
+
+void TfrmPage::childEvent(QChildEvent *event)
+{
+    if (event->removed())
+        m_tabListStale = true;
+    QWidget::childEvent(event);
 }
 
 // A control the designer deleted leaves the page at once and is freed a
@@ -294,8 +305,9 @@ void TfrmPage::applyFocusChain()
     if (m_loading)
         return;
     pruneTabList();
-    for (qsizetype i = 0; i + 1 < m_tabList.size(); ++i)
-        QWidget::setTabOrder(m_tabList[i], m_tabList[i + 1]);
+    const QList<TQmControl *> order = m_tabList.controls();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/TQmControl.h"
+#include "page/EnterOrder.h"
 #include "rtti/EventBinding.h"
 
 #include <QList>
@@ -148,11 +149,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     void AdoptControl(TQmControl *control);
     void applyFocusChain();
-    void pruneTabList();
+    void pruneTabList() const;
     bool isOnPage(const TQmControl *control) const;
 
     void createRulers();
@@ -170,7 +172,9 @@ private:
     NameTag *createNameTag(TQmControl *control);
     NameTag *tagOf(const QWidget *control) const;
 
-    QList<QPointer<TQmControl>> m_tabList;
+    // Pruned of controls that left the page only when asked, hence mutable.
+    mutable EnterOrder m_tabList;
+    mutable bool m_tabListStale = false;
     // Windowed controls are never restacked, so the first one made that
     // still lives stays the lowest: windowless controls go right below it.
     QPointer<TQmControl> m_lowestWindowed;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <map>
+
 using namespace qm;
 
 namespace {
@@ -65,6 +67,55 @@ QString loadError(TfrmPage &page, const QString &path)
         return error.message();
     }
     return QString();
+}
+
+// The Enter order the TabOrder children of a document's edits give, kept the
+// plain way: each place moves its control there among those read so far;
+// once all are read, the recorded places are given again from the highest
+// down, the control recorded last for a place taking it.
+QStringList plainEnterOrder(const QList<QPair<QString, QList<int>>> &edits)
+{
+    QStringList order;
+    std::map<int, QString> recorded;
+    const auto move = [&order](const QString &name, int place) {
+        order.removeAll(name);
+        order.insert(qBound(0, place, int(order.size())), name);
+    };
+    for (const auto &[name, places] : edits) {
+        order << name;
+        for (int place : places) {
+            move(name, place);
+            recorded[place] = name;
+        }
+    }
+    for (auto it = recorded.crbegin(); it != recorded.crend(); ++it)
+        move(it->second, it->first);
+    return order;
+}
+
+QByteArray editsDocument(const QList<QPair<QString, QList<int>>> &edits)
+{
+    QByteArray doc = "<?xml version=\"1.0\" encoding=\"GB2312\"?><PRINT>";
+    for (const auto &[name, places] : edits) {
+        doc += "<TQMEDIT><Name>" + name.toLatin1() + "</Name><TabStop>1</TabStop>";
+        for (int place : places)
+            doc += "<TabOrder>" + QByteArray::number(place) + "</TabOrder>";
+        doc += "</TQMEDIT><TQMLABEL><Name>L" + name.toLatin1() + "</Name></TQMLABEL>";
+    }
+    return doc + "</PRINT>";
+}
+
+QStringList enterOrder(const TfrmPage &page)
+{
+    QStringList order;
+    for (TQmControl *c : page.ControlsInDocumentOrder())
+        if (c->IsWindowed()) {
+            const int place = c->TabOrder();
+            if (place >= order.size())
+                order.resize(place + 1);
+            order[place] = c->Name();
+        }
+    return order;
 }
 
 } // namespace
@@ -298,6 +349,42 @@ private slots:
         QVERIFY2(message.contains(mentions), qPrintable(message));
         QCOMPARE(names(page.ControlsInDocumentOrder()), kept);
         QVERIFY(!page.Loading());
+    }
+
+    void enterOrderReplaysTheRecordedPlaces()
+    {
+        // Places given twice, beyond the end, below zero, two on one control.
+        const QList<QPair<QString, QList<int>>> edits{
+            {"E1", {3}}, {"E2", {0}}, {"E3", {}}, {"E4", {3}}, {"E5", {9}}, {"E6", {-2, 1}}, {"E7", {1}}};
+        m_folder->write("Modal/o.xml", editsDocument(edits));
+        TfrmPage page;
+        page.show();
+        page.LoadDocument(m_folder->path("Modal/o.xml"));
+        const QStringList expected{"E6", "E2", "E7", "E4", "E1", "E3", "E5"};
+        QCOMPARE(plainEnterOrder(edits), expected);
+        QCOMPARE(enterOrder(page), expected);
+        // Place 0 was recorded for E2: it has the focus.
+        QVERIFY(QTest::qWaitFor([&] { return control(page, "E2")->isAncestorOf(QApplication::focusWidget()); }));
+    }
+
+    void enterOrderOfManyScatteredPlaces()
+    {
+        QList<QPair<QString, QList<int>>> edits;
+        quint32 seed = 418;
+        const auto next = [&seed](int bound) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(bound));
+        };
+        for (int i = 0; i < 300; ++i) {
+            QList<int> places;
+            for (int k = next(3); k > 0; --k)
+                places << next(320) - 3;
+            edits.append({QStringLiteral("E%1").arg(i), places});
+        }
+        m_folder->write("Modal/m.xml", editsDocument(edits));
+        TfrmPage page;
+        page.LoadDocument(m_folder->path("Modal/m.xml"));
+        QCOMPARE(enterOrder(page), plainEnterOrder(edits));
     }
 
     void savingAgainDropsWhatTheWriterDoesNotProduce()
