@@ -214,17 +214,23 @@ void TfrmPage::PostComboChange(TQmControl *combo)
         Qt::QueuedConnection);
 }
 
+// A free number is found among the first n + 1, n the numbered controls:
+// ticking them off keeps placing a control linear in the page's controls.
 QString TfrmPage::NewControlName() const
 {
-    QList<int> taken;
+    QList<int> numbers;
     for (const TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly)) {
         bool isNumber = false;
         const int number = control->Name().mid(2).toInt(&isNumber);
         if (isNumber)
-            taken << number;
+            numbers << number;
     }
+    std::vector<bool> taken(size_t(numbers.size()) + 2);
+    for (int number : numbers)
+        if (number >= 1 && number <= numbers.size())
+            taken[size_t(number)] = true;
     int k = 1;
-    while (k <= taken.size() && taken.contains(k))
+    while (taken[size_t(k)])
         ++k;
     return QStringLiteral("Qm%1").arg(k);
 }
