@@ -1,6 +1,8 @@
 // Opens and saves template documents of 10 to 10,000 controls over a
 // 2 MB JPEG background and prints the times and the peak memory. Rows of 20
-// controls fill the 99 mm page and start over at the top.
+// controls fill the 99 mm page and start over at the top. The events an
+// opening posts are handled before the next step, as the event loop would
+// before the clerk sees the page; their time is printed apart.
 // Run: build/bench/bench_templates
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
@@ -74,7 +76,7 @@ int main(int argc, char **argv)
 
     const QByteArray jpeg = NoisyJpeg(2 * 1024 * 1024, qRgb(200, 200, 220));
     std::printf("background JPEG: %.2f MB\n", jpeg.size() / 1048576.0);
-    std::printf("%8s %12s %12s %14s\n", "controls", "open ms", "save ms", "peak RSS MB");
+    std::printf("%8s %12s %12s %12s %14s\n", "controls", "open ms", "events ms", "save ms", "peak RSS MB");
     std::vector<int> sizes = {10, 100, 1000, 10000};
     if (argc > 1)
         sizes = {std::atoi(argv[1])};
@@ -85,17 +87,21 @@ int main(int argc, char **argv)
         file.write(templateDocument(controls, jpeg));
         file.close();
         TfrmPage page;
-        std::vector<double> opens, saves;
+        std::vector<double> opens, events, saves;
         for (int run = 0; run < 7; ++run) {
             QElapsedTimer timer;
             timer.start();
             page.LoadDocument(path);
             opens.push_back(timer.nsecsElapsed() / 1e6);
             timer.restart();
+            QCoreApplication::sendPostedEvents();
+            events.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
             page.SaveDocument(folder.filePath("saved.xml"), true);
             saves.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("%8d %12.1f %12.1f %14.1f\n", controls, median(opens), median(saves), peakKilobytes() / 1024.0);
+        std::printf("%8d %12.1f %12.1f %12.1f %14.1f\n", controls, median(opens), median(events), median(saves),
+                    peakKilobytes() / 1024.0);
     }
     return 0;
 }

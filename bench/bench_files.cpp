@@ -1,0 +1,201 @@
+// Opens worst-case files of about 1 MB of every kind the program reads (the
+// most controls, names or records such a file can hold) and prints how long
+// opening or refusing each takes, with the events the opening posted, as the
+// median of five runs.
+// Run: build/bench/bench_files
+#include "app/ModalTree.h"
+#include "common/EncodedText.h"
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+#include "common/Settings.h"
+#include "controls/ControlRegistry.h"
+#include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
+#include "targets/TargetStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+constexpr qsizetype kFileBytes = 1024 * 1024;
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
+
+// `root` filled with numbered parts until the file holds about 1 MB.
+QByteArray fill(const QByteArray &root, const std::function<QByteArray(int)> &part, const QByteArray &tail = {})
+{
+    QByteArray doc = kDeclaration + "<" + root + ">";
+    for (int i = 0; doc.size() + tail.size() < kFileBytes; ++i)
+        doc += part(i);
+    return doc + tail + "</" + root + ">\r\n";
+}
+
+QByteArray name(int i)
+{
+    return "Qm" + QByteArray::number(i + 1);
+}
+
+// Template bodies. As many edits as a template may hold, each given the
+// place before all read so far, their texts filling the megabyte.
+QByteArray editsPlacedBackwards(int i)
+{
+    return "<TQMEDIT><Name>" + name(i) + "</Name><TabOrder>" + QByteArray::number(9999 - i) + "</TabOrder><Text>"
+        + QByteArray(42, 'x') + "</Text></TQMEDIT>";
+}
+
+QByteArray tinyLabels(int)
+{
+    return "<TQMLABEL/>";
+}
+
+// Each money grid looks for a capitals edit no control is named after.
+QByteArray gridsAnsweredByNobody(int i)
+{
+    return "<TQMCUREDIT><Name>" + name(i) + "</Name><TabOrder>0</TabOrder><ResponseControl>Nobody"
+        + QByteArray::number(i) + "</ResponseControl></TQMCUREDIT>";
+}
+
+// Checked boxes of one group naming many members, checked one after another.
+QByteArray checkedGroupMembers(int i)
+{
+    QByteArray group;
+    for (int k = 0; k < 60; ++k)
+        group += name(i - k) + ";";
+    return "<TQMCHECK><Name>" + name(i) + "</Name><SynControl>" + group + "</SynControl><Checked>1</Checked></TQMCHECK>";
+}
+
+QByteArray oneControlManyProperties()
+{
+    return fill("PRINT", [](int i) { return QByteArray(i == 0 ? "<TQMLABEL>" : "") + "<Text>x</Text>"; },
+                "</TQMLABEL>");
+}
+
+QByteArray libraryKinds(int i)
+{
+    const QByteArray caption = EncodeText(QStringLiteral("分类%1").arg(i)).toLatin1();
+    return "<Kind><Caption>" + caption + "</Caption><Item><Caption>" + caption + "</Caption><File>{"
+        + QByteArray::number(i) + "}</File></Item></Kind>";
+}
+
+QByteArray libraryItemsOfOneKind()
+{
+    return fill("ModalTree", [](int i) {
+        return QByteArray(i == 0 ? "<Kind><Caption>a</Caption>" : "") + "<Item><Caption>" + name(i) + "</Caption><File>"
+            + name(i) + "</File></Item>";
+    }, "</Kind>");
+}
+
+QByteArray storeKinds(int i)
+{
+    return "<Kind><KindName>" + name(i) + "</KindName><Type>1</Type><Values><Value><FieldName>a</FieldName><Field>b</Field>"
+           "</Value></Values></Kind>";
+}
+
+QByteArray storeRecordsOfOneKind()
+{
+    return fill("Target", [](int i) {
+        return QByteArray(i == 0 ? "<Kind><KindName>a</KindName><Type>1</Type><Values>" : "")
+            + "<Value><FieldName>" + name(i % 8) + "</FieldName>" + QByteArray("<Field>x</Field>").repeated(40) + "</Value>";
+    }, "</Values></Kind>");
+}
+
+QByteArray longSettings()
+{
+    QByteArray ini;
+    for (int i = 0; ini.size() < kFileBytes; ++i)
+        ini += "[Section" + QByteArray::number(i) + "]\r\nKey=" + QByteArray::number(i) + "\r\n";
+    return ini + "[PrintSet]\r\nOffSetX=4\r\n";
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs `open` five times on the file and prints the median and whether it
+// was refused.
+void measure(const char *what, const QString &path, const QByteArray &bytes, const std::function<void()> &open)
+{
+    write(path, bytes);
+    std::vector<double> times;
+    QString refusal;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            open();
+            QCoreApplication::sendPostedEvents();
+        } catch (const QmError &error) {
+            refusal = error.message();
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-44s %7.2f MB %10.1f ms  %s\n", what, bytes.size() / 1048576.0, median(times),
+                refusal.isEmpty() ? "opened" : "refused");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Pic");
+    QDir(folder.path()).mkpath("Modal");
+    QFile::copy(QStringLiteral(QM_DATA_DIR "/RTTI.xml"), folder.filePath("RTTI.xml"));
+    for (const QString &picture : QDir(QStringLiteral(QM_DATA_DIR "/Pic")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(QM_DATA_DIR "/Pic/") + picture, folder.filePath("Pic/" + picture));
+    SetProgramFolder(folder.path());
+    RegisterFieldControls();
+    LoadDescription();
+
+    TfrmPage page;
+    const QString templatePath = folder.filePath("Modal/t.xml");
+    const auto openTemplate = [&] { page.LoadDocument(templatePath); };
+    measure("template: edits placed backwards", templatePath, fill("PRINT", editsPlacedBackwards), openTemplate);
+    measure("template: tiny labels", templatePath, fill("PRINT", tinyLabels), openTemplate);
+    measure("template: grids answered by nobody", templatePath, fill("PRINT", gridsAnsweredByNobody), openTemplate);
+    measure("template: checked group members", templatePath, fill("PRINT", checkedGroupMembers), openTemplate);
+    measure("template: one control, many properties", templatePath, oneControlManyProperties(), openTemplate);
+
+    const auto openLibrary = [] {
+        ModalTree tree;
+        tree.Load();
+        for (const QDomElement &kind : tree.Kinds())
+            for (const QDomElement &item : ModalTree::Items(kind))
+                ModalTree::Caption(item);
+    };
+    measure("ModalTree.xml: many kinds", ModalTree::FilePath(), fill("ModalTree", libraryKinds), openLibrary);
+    measure("ModalTree.xml: many entries of one kind", ModalTree::FilePath(), libraryItemsOfOneKind(), openLibrary);
+
+    const QString storePath = folder.filePath("Target.xml");
+    const auto openStore = [&] {
+        const TargetStore store(storePath);
+        for (const KindEntry &kind : store.kinds())
+            TargetStore::records(kind.kind);
+    };
+    measure("Target.xml: many kinds", storePath, fill("Target", storeKinds), openStore);
+    measure("Target.xml: many records of one kind", storePath, storeRecordsOfOneKind(), openStore);
+
+    measure("Cfg.ini: many sections before PrintSet", SettingsPath(), longSettings(), [] { ReadOffSet(true); });
+    return 0;
+}
