@@ -597,7 +597,9 @@ void TfrmMain::mniPrintZeroClick()
 void TfrmMain::mniOffSetClick()
 {
     TfrmOffSet dialog(m_page, this);
-    dialog.exec();
+    // While the page is designed, its offset rows in the panel follow.
+    if (dialog.exec() == QDialog::Accepted && m_page->EditMode())
+        frmAttrSet->ShowOffsets(m_page->OffSetX(), m_page->OffSetY());
 }
 
 void TfrmMain::mniShowTreeClick()

@@ -549,6 +549,26 @@ private slots:
         QCOMPARE(m_panel->ShownControl(), a);
     }
 
+    void unknownEditorRowsAndMissingIconsAreSkipped()
+    {
+        QDomElement entry = FindClassEntry("TQmEdit");
+        QDomElement row = Description().createElement("Broken");
+        QDomElement editer = Description().createElement("Editer");
+        editer.appendChild(Description().createTextNode("TNoSuchEditor"));
+        row.appendChild(editer);
+        entry.firstChildElement("PropertyEdit").appendChild(row);
+        entry.firstChildElement("ToolIco").firstChild().setNodeValue("Missing.png");
+        TfrmAttrSet panel(m_fixture->view.get());
+        QVERIFY(panel.findChild<QToolButton *>("tbtnTQMEDIT")->icon().isNull());
+        QVERIFY(!panel.findChild<QToolButton *>("tbtnTQMLABEL")->icon().isNull());
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        panel.SetPage(m_page);
+        panel.ShowProperties(a);
+        QVERIFY(!panel.Editors().isEmpty());
+        for (QWidget *editor : panel.Editors())
+            QVERIFY(panel.RowOf(editor).tagName() != QLatin1String("Broken"));
+    }
+
     void enterOrderFromTheMenu()
     {
         TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
