@@ -29,6 +29,8 @@ TQmControl *FindPageControl(const QWidget *control, const QString &name)
     const QWidget *page = control->parentWidget();
     if (!page || name.isEmpty())
         return nullptr;
+    if (const PageHost *host = dynamic_cast<const PageHost *>(page))
+        return host->ControlNamed(name);
     for (QObject *child : page->children()) {
         auto *candidate = qobject_cast<TQmControl *>(child);
         if (candidate && candidate->objectName().compare(name, Qt::CaseInsensitive) == 0)

@@ -22,6 +22,9 @@ public:
     virtual int TabOrderOf(const TQmControl *control) const = 0;
     virtual void SetTabOrderOf(TQmControl *control, int order) = 0;
     virtual bool Loading() const = 0;
+    // The control of the page with that name, letter case ignored; with two
+    // such names the first in stacking order. nullptr for none.
+    virtual TQmControl *ControlNamed(const QString &name) const = 0;
 };
 
 // Whether the control's page is reading a document into itself.

@@ -293,9 +293,54 @@ void TfrmPage::pruneTabList() const
 
 void TfrmPage::childEvent(QChildEvent *event)
 {
-    if (event->removed())
+    QObject *child = event->child();
+    if (event->added()) {
+        indexName(child, child->objectName());
+        connect(child, &QObject::objectNameChanged, this, [this, child](const QString &name) {
+            unindexName(child);
+            indexName(child, name);
+        });
+    } else if (event->removed()) {
         m_tabListStale = true;
+        unindexName(child);
+        disconnect(child, &QObject::objectNameChanged, this, nullptr);
+    }
     QWidget::childEvent(event);
+}
+
+void TfrmPage::indexName(QObject *child, const QString &name)
+{
+    const QString key = name.toCaseFolded();
+    m_nameOf.insert(child, key);
+    m_byName[key] << child;
+}
+
+void TfrmPage::unindexName(const QObject *child)
+{
+    const auto found = m_nameOf.constFind(child);
+    if (found == m_nameOf.constEnd())
+        return;
+    QList<QObject *> &named = m_byName[found.value()];
+    named.removeOne(child);
+    if (named.isEmpty())
+        m_byName.remove(found.value());
+    m_nameOf.erase(found);
+}
+
+TQmControl *TfrmPage::ControlNamed(const QString &name) const
+{
+    const QList<QObject *> named = m_byName.value(name.toCaseFolded());
+    QList<TQmControl *> controls;
+    for (QObject *child : named)
+        if (auto *control = qobject_cast<TQmControl *>(child))
+            controls << control;
+    if (controls.size() <= 1)
+        return controls.value(0);
+    // Names alike but for letter case: the first in stacking order wins.
+    for (QObject *child : children())
+        if (controls.contains(child))
+            return static_cast<TQmControl *>(child);
+    return nullptr;
 }
 
 // A control the designer deleted leaves the page at once and is freed a

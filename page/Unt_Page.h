@@ -3,6 +3,7 @@
 #include "page/EnterOrder.h"
 #include "rtti/EventBinding.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,7 @@ public:
     double OffSetY() const { return m_offSetY; }
     void setOffSetY(double mm) { m_offSetY = mm; }
     bool Loading() const override { return m_loading; }
+    TQmControl *ControlNamed(const QString &name) const override;
     void setLoading(bool loading) { m_loading = loading; }
 
     // Clears the page and builds it from the template document at `path`; a
@@ -150,6 +152,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;
+    void indexName(QObject *child, const QString &name);
+    void unindexName(const QObject *child);
 
 private:
     void AdoptControl(TQmControl *control);
@@ -174,6 +178,10 @@ private:
 
     // Pruned of controls that left the page only when asked, hence mutable.
     mutable EnterOrder m_tabList;
+    // The page's children by name (case folded), so that controls find each
+    // other by name without walking the page; kept as names change.
+    QHash<QString, QList<QObject *>> m_byName;
+    QHash<const QObject *, QString> m_nameOf;
     mutable bool m_tabListStale = false;
     // Windowed controls are never restacked, so the first one made that
     // still lives stays the lowest: windowless controls go right below it.

@@ -78,6 +78,7 @@ struct LoadingPage : QWidget, PageHost {
     int TabOrderOf(const TQmControl *) const override { return -1; }
     void SetTabOrderOf(TQmControl *, int) override {}
     bool Loading() const override { return m_loading; }
+    TQmControl *ControlNamed(const QString &) const override { return nullptr; }
     bool m_loading;
 };
 

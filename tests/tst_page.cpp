@@ -548,6 +548,28 @@ private slots:
         QVERIFY(!m_page->NameTagOf(loaded));
     }
 
+    // Controls find each other by name through the page, which keeps the
+    // names as they change.
+    void controlsAreFoundByTheirCurrentName()
+    {
+        TQmControl *a = PlaceControl(*m_page, "TQmEdit", "Qm1");
+        TQmControl *b = PlaceControl(*m_page, "TQmEdit", "Qm2");
+        QCOMPARE(FindPageControl(b, "qm1"), a);
+        a->setName("Payee");
+        QVERIFY(!FindPageControl(b, "Qm1"));
+        QCOMPARE(FindPageControl(b, "PAYEE"), a);
+        // Names alike but for letter case: the first in stacking order.
+        TQmControl *c = PlaceControl(*m_page, "TQmEdit", "payee");
+        QCOMPARE(FindPageControl(b, "Payee"), a);
+        a->raise();
+        QCOMPARE(FindPageControl(b, "Payee"), c);
+        delete c;
+        QCOMPARE(FindPageControl(b, "payee"), a);
+        a->setParent(nullptr);
+        QVERIFY(!FindPageControl(b, "Payee"));
+        delete a;
+    }
+
 private:
     std::unique_ptr<PageFixture> m_fixture;
     TfrmPage *m_page = nullptr;
