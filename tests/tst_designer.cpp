@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QMenu>
 #include <QTest>
@@ -610,6 +613,12 @@ private slots:
         DocumentToPage(reopened, saved);
         QCOMPARE(PageToDocument(reopened, true).toString(), saved.toString());
         QCOMPARE(printed(*m_page), printed(reopened));
+        QTemporaryDir output;
+        const QImage designed = printedPdf(*m_page, output.filePath("designed"));
+        QImage blank(designed.size(), designed.format());
+        blank.fill(Qt::white);
+        QVERIFY(designed != blank);
+        QCOMPARE(designed, printedPdf(reopened, output.filePath("reopened")));
     }
 
     // ---- undo and redo ----
@@ -699,6 +708,24 @@ private slots:
 
 private:
     QString document() const { return PageToDocument(*m_page, false).toString(); }
+
+    // The page printed to a PDF file and read back as a picture by poppler.
+    static QImage printedPdf(TfrmPage &page, const QString &base)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(base + ".pdf");
+        printer.setResolution(300);
+        PrintPage(page, printer);
+        QProcess render;
+        render.start("pdftoppm", {"-r", "150", "-png", "-singlefile", base + ".pdf", base});
+        if (!render.waitForFinished(30000) || render.exitCode() != 0)
+            qFatal("pdftoppm failed");
+        QImage image(base + ".png");
+        if (image.isNull())
+            qFatal("no picture from pdftoppm");
+        return image;
+    }
 
     static QImage printed(TfrmPage &page)
     {
