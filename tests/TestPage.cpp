@@ -13,11 +13,20 @@ qm::TQmControl *PlaceControl(qm::TfrmPage &page, const QString &className, const
     return control;
 }
 
-PageFixture::PageFixture(const QSize &viewSize)
-    : view(std::make_unique<QWidget>())
+DescribedFolder::DescribedFolder()
 {
     qm::RegisterFieldControls();
     qm::LoadDescription();
+}
+
+DescribedFolder::~DescribedFolder()
+{
+    qm::UnloadDescription();
+}
+
+PageFixture::PageFixture(const QSize &viewSize)
+    : view(std::make_unique<QWidget>())
+{
     view->resize(viewSize);
     page = new qm::TfrmPage(view.get());
     page->show();
@@ -27,5 +36,4 @@ PageFixture::PageFixture(const QSize &viewSize)
 PageFixture::~PageFixture()
 {
     view.reset();
-    qm::UnloadDescription();
 }

@@ -16,6 +16,13 @@ class TQmControl;
 // named, with its class's initial values (events bound to the page).
 qm::TQmControl *PlaceControl(qm::TfrmPage &page, const QString &className, const QString &name);
 
+// A fresh program folder with the field controls registered and the control
+// description loaded; the description goes with the folder.
+struct DescribedFolder : TestProgramFolder {
+    DescribedFolder();
+    ~DescribedFolder();
+};
+
 // What a test of the page stands on: a fresh program folder with the field
 // controls registered and the control description loaded, and a shown view
 // of `viewSize` holding the page. All of it goes when the fixture goes.
@@ -25,7 +32,7 @@ struct PageFixture {
     PageFixture(const PageFixture &) = delete;
     PageFixture &operator=(const PageFixture &) = delete;
 
-    TestProgramFolder folder;
+    DescribedFolder folder;
     std::unique_ptr<QWidget> view;
     qm::TfrmPage *page = nullptr;
 };

@@ -8,10 +8,10 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "controls/TQmControl.h"
-#include "controls/ControlRegistry.h"
 #include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
+#include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QFile>
@@ -95,13 +95,10 @@ class TestFuzz : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
+        m_folder = std::make_unique<DescribedFolder>();
     }
     void cleanup()
     {
-        UnloadDescription();
         m_folder.reset();
     }
 
@@ -169,7 +166,7 @@ private:
         }
     }
 
-    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<DescribedFolder> m_folder;
 };
 
 QTEST_MAIN(TestFuzz)

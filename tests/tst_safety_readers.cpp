@@ -7,11 +7,11 @@
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
-#include "controls/ControlRegistry.h"
 #include "rtti/ControlDescription.h"
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
+#include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QTest>
@@ -48,13 +48,10 @@ class TestSafetyReaders : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
+        m_folder = std::make_unique<DescribedFolder>();
     }
     void cleanup()
     {
-        UnloadDescription();
         m_folder.reset();
     }
 
@@ -278,7 +275,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<DescribedFolder> m_folder;
 };
 
 QTEST_MAIN(TestSafetyReaders)

@@ -2,7 +2,6 @@
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
-#include "controls/ControlRegistry.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
@@ -125,13 +124,10 @@ class TestTemplateDocument : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
+        m_folder = std::make_unique<DescribedFolder>();
     }
     void cleanup()
     {
-        UnloadDescription();
         m_folder.reset();
     }
 
@@ -410,7 +406,7 @@ private:
     }
     static QByteArray DecodeBase64(const QString &text) { return QByteArray::fromBase64(text.toLatin1()); }
 
-    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<DescribedFolder> m_folder;
 };
 
 QTEST_MAIN(TestTemplateDocument)
