@@ -2,6 +2,7 @@
 // move at a time, and prints how long each move takes to handle and paint
 // (median and worst of 200 moves).
 // Run: build/bench/bench_designer
+#include "bench/BenchFolder.h"
 #include "common/ProgramFolder.h"
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
@@ -41,11 +42,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir().mkpath(folder.filePath("Pic"));
-    QFile::copy(QStringLiteral(QM_DATA_DIR "/RTTI.xml"), folder.filePath("RTTI.xml"));
-    SetProgramFolder(folder.path());
-    RegisterFieldControls();
-    LoadDescription();
+    MakeBenchProgramFolder(folder.path());
 
     QWidget view;
     view.resize(1200, 900);

@@ -5,6 +5,7 @@
 // Run: build/bench/bench_files
 #include "app/ModalTree.h"
 #include "common/EncodedText.h"
+#include "bench/BenchFolder.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
@@ -159,14 +160,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir(folder.path()).mkpath("Pic");
-    QDir(folder.path()).mkpath("Modal");
-    QFile::copy(QStringLiteral(QM_DATA_DIR "/RTTI.xml"), folder.filePath("RTTI.xml"));
-    for (const QString &picture : QDir(QStringLiteral(QM_DATA_DIR "/Pic")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QM_DATA_DIR "/Pic/") + picture, folder.filePath("Pic/" + picture));
-    SetProgramFolder(folder.path());
-    RegisterFieldControls();
-    LoadDescription();
+    MakeBenchProgramFolder(folder.path());
 
     TfrmPage page;
     const QString templatePath = folder.filePath("Modal/t.xml");

@@ -8,6 +8,7 @@
 #include "common/ProgramFolder.h"
 #include "controls/ControlRegistry.h"
 #include "rtti/ControlDescription.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchPictures.h"
 #include "page/Unt_Page.h"
 
@@ -66,13 +67,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir(folder.path()).mkpath("Pic");
-    QFile::copy(QStringLiteral(QM_DATA_DIR "/RTTI.xml"), folder.filePath("RTTI.xml"));
-    for (const QString &picture : QDir(QStringLiteral(QM_DATA_DIR "/Pic")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QM_DATA_DIR "/Pic/") + picture, folder.filePath("Pic/" + picture));
-    SetProgramFolder(folder.path());
-    RegisterFieldControls();
-    LoadDescription();
+    MakeBenchProgramFolder(folder.path());
 
     const QByteArray jpeg = NoisyJpeg(2 * 1024 * 1024, qRgb(200, 200, 220));
     std::printf("background JPEG: %.2f MB\n", jpeg.size() / 1048576.0);
