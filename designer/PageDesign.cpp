@@ -221,6 +221,10 @@ void TPageDesign::afterStep()
     for (TQmControl *control : m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
         m_page->UpdateNameTag(control, true);
     m_designer->RedrawHandles(true);
+    if (QWidget *last = m_designer->Selected(m_designer->SelectionCount() - 1)) {
+        m_page->HorizontalRuler()->SetMarker(last->x());
+        m_page->VerticalRuler()->SetMarker(last->y());
+    }
     QObject *shown = m_panel->ShownControl();
     m_panel->ClearRows();
     m_panel->ShowProperties(shown);

@@ -698,6 +698,8 @@ private slots:
         steps->undo();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(document(), before);
+        if (change == "drag")
+            QCOMPARE(m_page->HorizontalRuler()->Marker(), a->x());
         steps->redo();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(document(), after);
