@@ -15,6 +15,7 @@
 #include "tests/TestDialogs.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
+#include "tests/TestHelpers.h"
 
 #include <QAbstractSpinBox>
 #include <QBuffer>
@@ -680,12 +681,7 @@ private slots:
         } else if (change == "picture") {
             click(m_page, centreOf(picture));
             ModalAnswer<TfrmSelectImage> answer([](TfrmSelectImage *dialog) {
-                QImage red(8, 8, QImage::Format_RGB32);
-                red.fill(Qt::red);
-                QByteArray jpeg;
-                QBuffer buffer(&jpeg);
-                red.save(&buffer, "JPEG");
-                dialog->setPictureBytes(jpeg);
+                dialog->setPictureBytes(SolidJpeg(QSize(8, 8), Qt::red));
                 dialog->accept();
             });
             EventArgs args;

@@ -4,6 +4,7 @@
 #include "page/Unt_Page.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
+#include "tests/TestHelpers.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -42,13 +43,7 @@ void clickEntry(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {}
 
 QByteArray jpegBytes(const QSize &size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG");
-    return bytes;
+    return SolidJpeg(size, Qt::darkCyan);
 }
 
 // Runs the dialog modally and `answer` once it shows; the timer dies with

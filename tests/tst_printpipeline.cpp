@@ -11,6 +11,7 @@
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,16 +88,6 @@ bool hasInk(const QImage &image, const QRect &wanted)
     return false;
 }
 
-QString blackJpegBase64()
-{
-    QImage black(60, 40, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    black.save(&buffer, "JPEG");
-    return QString::fromLatin1(bytes.toBase64());
-}
 
 
 enum class PromptAction { None, Escape, Ok, NotShowThenCancel };
@@ -230,7 +221,7 @@ private slots:
         m_page->setMMHeight(100);
         auto *picture = qobject_cast<TQmImage *>(PlaceControl(*m_page, QStringLiteral("TQmImage"), "Qm1"));
         picture->setStretch(true);
-        picture->setStrImage(blackJpegBase64());
+        picture->setStrImage(QString::fromLatin1(SolidJpeg(QSize(60, 40), Qt::black).toBase64()));
         picture->setMMLeft(50);
         picture->setMMTop(40);
         picture->setMMWidth(40);

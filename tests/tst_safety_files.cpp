@@ -11,6 +11,7 @@
 #include "tests/TestDialogs.h"
 #include "tests/TestFileSystem.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,15 +25,6 @@ using namespace qm;
 
 namespace {
 
-QString errorOf(const std::function<void()> &act)
-{
-    try {
-        act();
-    } catch (const QmError &error) {
-        return error.message();
-    }
-    return QString();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -96,10 +88,10 @@ private slots:
         QString message;
         if (onTmpfs) {
             tmpfs.fill();
-            message = errorOf([&] { saveOfKind(kind, folder); });
+            message = ErrorOf([&] { saveOfKind(kind, folder); });
         } else {
             FileSizeLimit limit(1024);
-            message = errorOf([&] { saveOfKind(kind, folder); });
+            message = ErrorOf([&] { saveOfKind(kind, folder); });
         }
         QVERIFY2(message.contains(QFileInfo(kind).fileName()), qPrintable(message));
         QCOMPARE(readFile(path), old);
@@ -173,7 +165,7 @@ private slots:
         TargetStore theirs(path);
         theirs.AddKind(QStringLiteral("收款人"), KindType::Group);
         const QByteArray written = readFile(path);
-        const QString message = errorOf([&] { mine.AddKind(QStringLiteral("付款人"), KindType::Group); });
+        const QString message = ErrorOf([&] { mine.AddKind(QStringLiteral("付款人"), KindType::Group); });
         QVERIFY2(message.contains(QLatin1String("Target.xml")), qPrintable(message));
         QCOMPARE(readFile(path), written);
         mine.reload();

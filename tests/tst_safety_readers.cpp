@@ -13,6 +13,7 @@
 #include "targets/TargetStore.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestHelpers.h"
 
 #include <QTest>
 
@@ -20,15 +21,6 @@ using namespace qm;
 
 namespace {
 
-QString errorOf(const std::function<void()> &act)
-{
-    try {
-        act();
-    } catch (const QmError &error) {
-        return error.message();
-    }
-    return QString();
-}
 
 QString longText()
 {
@@ -100,7 +92,7 @@ private slots:
         QFETCH(QByteArray, xml);
         QFETCH(bool, refused);
         m_folder->write("r.xml", xml);
-        const QString message = errorOf([&] { LoadXmlFile(m_folder->path("r.xml")); });
+        const QString message = ErrorOf([&] { LoadXmlFile(m_folder->path("r.xml")); });
         QCOMPARE(message.contains(QLatin1String("DOCTYPE")), refused);
         QCOMPARE(message.isEmpty(), !refused);
     }
@@ -111,7 +103,7 @@ private slots:
         for (int i = 0; i <= kMaxXmlAttributes; ++i)
             tag += " a" + QByteArray::number(i) + "=\"=\"";
         m_folder->write("r.xml", tag + "/>");
-        const QString message = errorOf([&] { LoadXmlFile(m_folder->path("r.xml")); });
+        const QString message = ErrorOf([&] { LoadXmlFile(m_folder->path("r.xml")); });
         QVERIFY2(message.contains("r.xml") && message.contains(QString::number(kMaxXmlAttributes)), qPrintable(message));
         m_folder->write("r.xml", tag.left(tag.lastIndexOf(' ')) + "/>");
         QCOMPARE(LoadXmlFile(m_folder->path("r.xml")).documentElement().attributes().count(), kMaxXmlAttributes);
@@ -124,7 +116,7 @@ private slots:
         const QByteArray kind = "<Kind><KindName>" + EncodeText("收款人").toLatin1() + "</KindName><Type>1</Type><Values>";
         const QByteArray longColumn = "<Value><FieldName>QQ==</FieldName>" + QByteArray("<Field/>").repeated(2000) + "</Value>";
         m_folder->write("Target.xml", "<Target>" + kind + longColumn + QByteArray("<Value/>").repeated(2000) + "</Values></Kind></Target>");
-        const QString message = errorOf([&] { TargetStore store(m_folder->path("Target.xml")); });
+        const QString message = ErrorOf([&] { TargetStore store(m_folder->path("Target.xml")); });
         QVERIFY2(message.contains("Target.xml") && message.contains(QStringLiteral("收款人")), qPrintable(message));
         // Columns of one length are what the program writes, however many.
         m_folder->write("Target.xml", "<Target>" + kind + longColumn.repeated(40) + "</Values></Kind></Target>");
@@ -154,7 +146,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, plain);
         QCOMPARE(IsPlainFileName(name), plain);
-        const QString error = errorOf([&] { PathInFolder(m_folder->path("Modal"), name, ".xml"); });
+        const QString error = ErrorOf([&] { PathInFolder(m_folder->path("Modal"), name, ".xml"); });
         QCOMPARE(error.isEmpty(), plain);
         if (!plain)
             QVERIFY2(error.contains(name), qPrintable(error));
@@ -178,9 +170,9 @@ private slots:
                                  + "</File><Caption>" + EncodeText("进账单").toLatin1() + "</Caption></Item></Kind></ModalTree>";
         m_folder->write("ModalTree.xml", index);
         ModalTree tree;
-        const QString message = errorOf([&] { tree.Load(); });
+        const QString message = ErrorOf([&] { tree.Load(); });
         QVERIFY2(message.contains(QStringLiteral("进账单")) && message.contains(file), qPrintable(message));
-        QVERIFY(errorOf([&] { ModalTree::DocumentPath(file); }).contains(file));
+        QVERIFY(ErrorOf([&] { ModalTree::DocumentPath(file); }).contains(file));
         QCOMPARE(ModalTree::DocumentPath(QString()), QString());
         QCOMPARE(ModalTree::DocumentPath("t1"), m_folder->path("Modal/t1.xml"));
     }
@@ -207,7 +199,7 @@ private slots:
         QFETCH(QString, mentions);
         m_folder->write("Modal/bad.xml", document);
         TfrmPage page;
-        const QString message = errorOf([&] { page.LoadDocument(m_folder->path("Modal/bad.xml")); });
+        const QString message = ErrorOf([&] { page.LoadDocument(m_folder->path("Modal/bad.xml")); });
         QVERIFY2(message.contains("bad.xml") && message.contains(mentions), qPrintable(message));
         QVERIFY(page.ControlsInDocumentOrder().isEmpty());
     }
@@ -237,7 +229,7 @@ private slots:
         QFETCH(QString, text);
         m_folder->write("Modal/bad.xml", templateWith(control));
         TfrmPage page;
-        const QString message = errorOf([&] { page.LoadDocument(m_folder->path("Modal/bad.xml")); });
+        const QString message = ErrorOf([&] { page.LoadDocument(m_folder->path("Modal/bad.xml")); });
         QVERIFY2(message.contains(QStringLiteral("“%1”不是有效的").arg(text)), qPrintable(message));
         for (const TQmControl *c : page.ControlsInDocumentOrder())
             QVERIFY(c->width() <= 4000 && c->height() <= 4000);

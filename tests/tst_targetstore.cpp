@@ -3,6 +3,7 @@
 #include "common/QmError.h"
 #include "targets/TargetStore.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,16 +83,6 @@ QStringList kindNames(const TargetStore &store)
     return names;
 }
 
-template <typename Action>
-QString errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const QmError &error) {
-        return error.message();
-    }
-    return QString();
-}
 
 const QString kLongName = QString(28, QChar(u'票')) + QStringLiteral("据名称");  // 62 GBK bytes: two lines
 
@@ -423,7 +414,7 @@ private slots:
         QFile::remove(folder.path("Target.xml"));
         if (!bytes.isNull())
             folder.write("Target.xml", bytes);
-        const QString message = errorOf([&] { (void)TargetStore(folder.path("Target.xml")); });
+        const QString message = ErrorOf([&] { (void)TargetStore(folder.path("Target.xml")); });
         QVERIFY2(message.contains(QLatin1String("Target.xml")), qPrintable(message));
         QCOMPARE(QFile::exists(folder.path("Target.xml")), !bytes.isNull());
         QCOMPARE(folder.read("Target.xml"), bytes.isNull() ? QByteArray() : bytes);
@@ -439,7 +430,7 @@ private slots:
         QVERIFY(!store.FindKind(QStringLiteral("收款人")).isNull());
 
         folder.write("Target.xml", "<Target><Kind>");
-        const QString message = errorOf([&] { store.reload(); });
+        const QString message = ErrorOf([&] { store.reload(); });
         QVERIFY2(message.contains(QLatin1String("Target.xml")), qPrintable(message));
         QVERIFY(!store.FindKind(QStringLiteral("收款人")).isNull());
     }
@@ -451,7 +442,7 @@ private slots:
         // A folder in place of the file: the rename cannot replace it, also for root.
         QFile::remove(folder.path("Target.xml"));
         QDir(folder.path()).mkdir("Target.xml");
-        const QString message = errorOf([&] { store.AddKind(QStringLiteral("收款人"), KindType::Single); });
+        const QString message = ErrorOf([&] { store.AddKind(QStringLiteral("收款人"), KindType::Single); });
         QVERIFY2(message.contains(QLatin1String("Target.xml")), qPrintable(message));
         QVERIFY(!store.FindKind(QStringLiteral("收款人")).isNull());
 
@@ -477,7 +468,7 @@ private slots:
         // A file that cannot be used keeps what was loaded.
         programStore.addKindAutomatic(QStringLiteral("乙"));
         second.write("Target.xml", "<ModalTree/>");
-        QVERIFY(errorOf([] { loadStore(); }).contains(QLatin1String("Target.xml")));
+        QVERIFY(ErrorOf([] { loadStore(); }).contains(QLatin1String("Target.xml")));
         QVERIFY(!store().FindKind(QStringLiteral("乙")).isNull());
     }
 };

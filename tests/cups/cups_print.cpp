@@ -32,6 +32,7 @@
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,22 +82,12 @@ void enterOffsets(TfrmMain &window, double x, double y)
     window.findChild<QAction *>(QStringLiteral("mniOffSet"))->trigger();
 }
 
-QString blackPicture()
-{
-    QImage black(40, 40, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    black.save(&buffer, "JPEG");
-    return QString::fromLatin1(bytes.toBase64());
-}
 
 void placePicture(TfrmPage &page, const QString &name, const QRectF &mm)
 {
     auto *picture = static_cast<TQmImage *>(PlaceControl(page, QStringLiteral("TQmImage"), name));
     picture->setStretch(true);
-    picture->setStrImage(blackPicture());
+    picture->setStrImage(QString::fromLatin1(SolidJpeg(QSize(40, 40), Qt::black).toBase64()));
     picture->setIsPrint(1);
     picture->setMMLeft(mm.left());
     picture->setMMTop(mm.top());
