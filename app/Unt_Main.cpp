@@ -569,7 +569,12 @@ void TfrmMain::mniPrintClick()
         return;
     }
     // The after-print step, once the job is out: bound values, then history.
-    AfterPrint(*m_page);
+    // The paper is printed either way, so the history still records it.
+    try {
+        AfterPrint(*m_page);
+    } catch (const QmError &error) {
+        showMessage(error.message());
+    }
     if (m_current)
         RecordPrint();
 }

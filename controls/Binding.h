@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace qm {
@@ -12,9 +13,18 @@ struct BindingEntry {
     QString field;
 };
 
-// The entry of `control` read as a list: the decoded text split at "|", the
-// first non-empty item holding the control's name followed by ":"; its kind
-// lies between the first ":" and the first ".", its field after that ".".
+// A binding string read as a list: the text split at "|" (and, as delimited
+// text, at blanks outside quotes); every item with a ":" before a "." gives
+// its control (before the ":"), kind (up to the ".") and field (the rest).
+QList<BindingEntry> ReadBindingList(const QString &binding);
+
+// The entry of `control` read as a list: the first item of the decoded text
+// that starts with the control's name followed by ":".
 BindingEntry FindBindingEntry(const QString &encodedTarget, const QString &control);
+
+// The entry of `control` read by name: the kind follows the control's name
+// and ":" up to the next ".", the field runs from there to the next "|".
+// Blanks in names survive this reading, not the list reading.
+BindingEntry FindBindingByName(const QString &binding, const QString &control);
 
 } // namespace qm

@@ -275,9 +275,14 @@ void TQmEditComboBox::setTarget(const QString &target)
     FillFromStore();
 }
 
-int TQmEditComboBox::ItemRecord(int index) const
+QDomElement TQmEditComboBox::ItemField(int index) const
 {
-    return m_combo->itemData(index).toInt();
+    return m_itemFields.value(index);
+}
+
+int TQmEditComboBox::CurrentItem() const
+{
+    return m_combo->currentIndex();
 }
 
 void TQmEditComboBox::FillFromStore()
@@ -287,14 +292,16 @@ void TQmEditComboBox::FillFromStore()
     const QString text = Text();
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
+    m_itemFields.clear();
     const BindingEntry entry = FindBindingEntry(Target(), Name());
     const QDomElement column =
         TargetStore::FindColumn(store().FindKind(entry.kind), entry.field, Qt::CaseSensitive);
     if (entry.found && !column.isNull()) {
-        int record = 0;
         for (QDomElement field = column.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
-            if (field.tagName().compare(QLatin1String("Field"), Qt::CaseInsensitive) == 0)
-                m_combo->addItem(DecodeText(field.text()), record++);
+            if (field.tagName().compare(QLatin1String("Field"), Qt::CaseInsensitive) == 0) {
+                m_combo->addItem(DecodeText(field.text()));
+                m_itemFields.append(field);
+            }
         }
     }
     m_combo->setCurrentIndex(-1);
@@ -306,6 +313,7 @@ void TQmEditComboBox::RebuildList()
 {
     const int selected = m_combo->currentIndex();
     m_combo->clear();
+    m_itemFields.clear();
     m_combo->clearEditText();
     m_combo->addItems(DatePartItems());
     m_combo->setCurrentIndex(selected);

@@ -3,6 +3,8 @@
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
+#include <QDomElement>
+#include <QList>
 #include <QStringList>
 
 class QEnterEvent;
@@ -57,8 +59,11 @@ public:
     // A bound combo lists the stored values of its field: writing Target
     // refills the list from the data object store.
     void setTarget(const QString &target) override;
-    // The record of the data object behind each item, in list order.
-    int ItemRecord(int index) const;
+    // The stored "Field" element behind an item of a bound combo's list;
+    // null for any other item or index.
+    QDomElement ItemField(int index) const;
+    // The index of the chosen item, -1 when the text is no item's.
+    int CurrentItem() const;
 
 protected:
     // The date combos build their list from their switches (CnFont, YearSize).
@@ -83,6 +88,7 @@ private:
     void FillFromStore();
 
     ComboBox *m_combo;
+    QList<QDomElement> m_itemFields;
     int m_color = clWindow;
     int m_init = 0;
     int m_cnFont = 0;

@@ -3,6 +3,7 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "controls/TQmImage.h"
+#include "page/TargetBinding.h"
 #include "page/Unt_Page.h"
 
 #include <QFontMetrics>
@@ -164,7 +165,7 @@ void PrintPage(TfrmPage &page, QPrinter &printer)
 void AfterPrint(TfrmPage &page)
 {
     for (TQmControl *control : printedControls(page))
-        SaveBoundValue(*control);
+        SaveBoundValue(*control, true);
 }
 
 void PrintCalibrationPage()
@@ -201,13 +202,6 @@ void PrintCalibrationPage(QPrinter &printer)
         const int top = h + i * th + 2 * (i + 1);
         painter.drawText(QPoint(0, top + metrics.ascent()), lines.at(i));
     }
-}
-
-void SaveBoundValue(TQmControl &)
-{
-    // Printing saves each bound control's value into the data object store.
-    // The store cannot take values from controls yet; this is where the
-    // binding's automatic saving runs once it can.
 }
 
 } // namespace qm

@@ -58,7 +58,8 @@ void PrintPage(TfrmPage &page, QPrinter &printer);
 
 // What a real print leaves behind once the job is done: each printed control
 // that is bound to a data object keeps its value there (SaveBoundValue). The
-// main window adds the print history.
+// main window adds the print history. Throws QmError when the data object
+// store cannot be written.
 void AfterPrint(TfrmPage &page);
 
 // The calibration page on the current printer, its own paper and orientation.
@@ -67,8 +68,5 @@ void PrintCalibrationPage();
 // Draws the 20 mm square at the drawing origin, the corner of the printer's
 // printable area, and the four lines telling the clerk what to measure.
 void PrintCalibrationPage(QPrinter &printer);
-
-// Lets the data object binding keep the value the control just printed.
-void SaveBoundValue(TQmControl &control);
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include "controls/TQmEditComboBox.h"
 #include "controls/TQmLabel.h"
 #include "page/TDrawPanel.h"
+#include "page/TargetBinding.h"
 #include "page/TemplateDocument.h"
 #include "page/ValuePropagation.h"
 #include "rtti/ControlDescription.h"
@@ -103,6 +104,10 @@ void TfrmPage::SaveDocument(const QString &path, bool withValues)
 {
     RemoveNameTags();
     WriteTemplateDocument(*this, path, withValues);
+    // A binding may name a kind the store lacks (made on another workstation,
+    // or deleted since): saving the page registers it, storing no value.
+    for (TQmControl *control : ControlsInDocumentOrder())
+        SaveBoundValue(*control, false);
 }
 
 void TfrmPage::ClearPage()
@@ -251,19 +256,37 @@ QStringList TfrmPage::HandlerNames() const
 void TfrmPage::ComboSelectTarget(QObject *sender)
 {
     auto *combo = qobject_cast<TQmControl *>(sender);
+    if (!combo || combo->parentWidget() != this)
+        return;
+    if (auto *bound = qobject_cast<TQmEditComboBox *>(combo))
+        FillBindingGroup(*this, bound->Target(), SameRecordValues(*bound));
+    PostComboChange(combo);
+}
+
+void TfrmPage::ChooseTarget(QObject *sender, EventArgs &args)
+{
+    auto *control = qobject_cast<TQmControl *>(sender);
+    if (args.key == Qt::Key_F2 && control && control->parentWidget() == this)
+        ChooseRecordFor(*this, *control);
+}
+
+void TfrmPage::RefreshTarget(QObject *sender)
+{
+    auto *combo = qobject_cast<TQmEditComboBox *>(sender);
     if (combo && combo->parentWidget() == this)
-        PostComboChange(combo);
+        combo->setTarget(combo->Target());
 }
 
 void TfrmPage::RunHandler(const QString &name, QObject *sender, EventArgs &args)
 {
-    Q_UNUSED(args);
     if (name == QLatin1String("NotifyEvent"))
         NotifyEvent(sender);
     else if (name == QLatin1String("ComboSelectTarget"))
         ComboSelectTarget(sender);
-    // ChooseTarget and RefreshTarget belong to the binding of controls to
-    // data objects, which does not run here.
+    else if (name == QLatin1String("ChooseTarget"))
+        ChooseTarget(sender, args);
+    else if (name == QLatin1String("RefreshTarget"))
+        RefreshTarget(sender);
 }
 
 int TfrmPage::TabOrderOf(const TQmControl *control) const

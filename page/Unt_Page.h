@@ -54,8 +54,10 @@ public:
     void LoadDocument(const QString &path);
     // Writes the page as a template document; with values for a print
     // snapshot. The name tags are removed first: a caller that stays in edit
-    // mode brings them back with CreateNameTags.
-    // Throws QmError naming the file when it cannot be written.
+    // mode brings them back with CreateNameTags. Every kind a bound control
+    // names is then made in the data object store if it is missing.
+    // Throws QmError naming the file (template or store) that cannot be
+    // written.
     void SaveDocument(const QString &path, bool withValues);
     // Frees every control of the page.
     void ClearPage();
@@ -127,10 +129,15 @@ public:
 
     // Keeps amounts, capitals and sync groups in step after `sender` changed.
     void NotifyEvent(QObject *sender);
-    // The clerk chose an item of a combo's list. The combo's change event
-    // runs once the choice has been handled, so its value reaches the sync
-    // partners and capitals as a typed one does.
+    // The clerk chose an item of a combo's list: a bound combo fills the
+    // other controls of its binding group from the same record. The combo's
+    // change event runs once the choice has been handled, so its value
+    // reaches the sync partners and capitals as a typed one does.
     void ComboSelectTarget(QObject *sender);
+    // F2 in a bound control: the clerk picks a record for the binding group.
+    void ChooseTarget(QObject *sender, EventArgs &args);
+    // A bound combo's list, read again from the data object store.
+    void RefreshTarget(QObject *sender);
 
     // Handlers that documents may bind to control events by name.
     QStringList HandlerNames() const override;

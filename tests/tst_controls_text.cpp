@@ -754,7 +754,7 @@ private slots:
         QCOMPARE(itemsOf(combo), items);
         QCOMPARE(combo->Text(), QString("typed by hand"));
         if (!items.isEmpty())
-            QCOMPARE(combo->ItemRecord(1), 1);
+            QCOMPARE(TargetStore::fieldValue(combo->ItemField(1)), items.at(1));
     }
 
     void datePartLists_data()
