@@ -3,7 +3,7 @@
 #include "app/Unt_Main.h"
 
 #include "app/Unt_NewNavBarView.h"
-#include "app/Unt_Save.h"
+#include "objects/Unt_Save.h"
 #include "common/NewID.h"
 #include "common/QmError.h"
 #include "page/Unt_Page.h"

@@ -1,4 +1,4 @@
-#include "app/Unt_Save.h"
+#include "objects/Unt_Save.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "Unt_Save.h"
+#include "objects/Unt_Save.h"
 
 #include <QKeyEvent>
 #include <QLabel>
