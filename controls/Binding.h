@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace qm {
@@ -16,5 +17,9 @@ struct BindingEntry {
 // first non-empty item holding the control's name followed by ":"; its kind
 // lies between the first ":" and the first ".", its field after that ".".
 BindingEntry FindBindingEntry(const QString &encodedTarget, const QString &control);
+
+// Every entry of the binding read as a list, in order: each non-empty item
+// of the decoded text split at "|" that holds a ":" and a "." after it.
+QList<BindingEntry> BindingEntries(const QString &encodedTarget);
 
 } // namespace qm
