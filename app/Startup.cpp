@@ -10,6 +10,7 @@
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
 #include "designer/Editors.h"
+#include "objects/TargetChoice.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
 
@@ -188,6 +189,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
         LoadDescription();
         LoadControlResources();
         loadStore();
+        InstallChooseTargetDialog();
     } catch (const QmError &error) {
         reportStartFailure(error.message());
         return nullptr;

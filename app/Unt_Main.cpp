@@ -11,6 +11,7 @@
 #include "common/UpdatesLock.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
+#include "objects/Unt_ChooseTarget.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
@@ -182,7 +183,7 @@ void TfrmMain::createMenu()
     mniShowTree = addCheckItem(settings, QStringLiteral("mniShowTree"), QStringLiteral("隐藏操作树"),
                                &TfrmMain::mniShowTreeClick);
     settings->addSeparator();
-    addMenuItem(settings, QStringLiteral("mniN4"), QStringLiteral("对象设置"), nullptr);
+    addMenuItem(settings, QStringLiteral("mniN4"), QStringLiteral("对象设置"), &TfrmMain::mniN4Click);
     addMenuItem(settings, QStringLiteral("mniOffSet"), QStringLiteral("偏移量设置"), &TfrmMain::mniOffSetClick);
 
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("帮助"));
@@ -597,6 +598,14 @@ void TfrmMain::mniPrintZeroClick()
         return;
     }
     mniOffSetClick();
+}
+
+void TfrmMain::mniN4Click()
+{
+    TfrmChooseTarget dialog(this);
+    dialog.Preselect(QString());
+    dialog.SetMode(1);
+    dialog.exec();
 }
 
 void TfrmMain::mniOffSetClick()

@@ -110,6 +110,8 @@ private:
     void mniShowDlgClick();
     void mniShowZeroDlgClick();
     void mniShowTreeClick();
+    // The data objects, kept by the clerk.
+    void mniN4Click();
     void mniOffSetClick();
 
     // Printing: the prompt (when its switch is on), then the page or the

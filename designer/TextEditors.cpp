@@ -186,6 +186,7 @@ void TQmPopEdit::setPopupContent(QWidget *content)
     m_contentOwner = holder && holder->m_popup == parent ? holder->m_contentOwner.data() : parent;
     m_content = content;
     m_popup->layout()->addWidget(content);
+    content->show();
 }
 
 QWidget *TQmPopEdit::Popup() const
@@ -195,6 +196,7 @@ QWidget *TQmPopEdit::Popup() const
 
 void TQmPopEdit::DropDown()
 {
+    emit DroppingDown();
     m_properties->FireDropDown();
     m_popup->adjustSize();
     const QSize size = m_popup->size().expandedTo(QSize(width(), kEditorRowHeight));

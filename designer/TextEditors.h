@@ -149,6 +149,11 @@ public:
     QWidget *Popup() const;
     void DropDown();
 
+signals:
+    // The drop-down is about to open: its content prepares itself for the
+    // edit's text.
+    void DroppingDown();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

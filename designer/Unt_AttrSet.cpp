@@ -14,6 +14,8 @@
 #include "designer/ListEditors.h"
 #include "designer/Unt_SelectImage.h"
 #include "designer/DesignHookUtils.h"
+#include "designer/TextEditors.h"
+#include "objects/Unt_SetTarget.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
@@ -80,10 +82,19 @@ TfrmAttrSet::TfrmAttrSet(QWidget *parent)
     createLayout();
     BuildToolbox();
     SetReactionHost(this);
+    m_setTarget = new TfrmSetTarget(this);
+    m_setTarget->hide();
+    connect(m_setTarget, &TfrmSetTarget::TargetEdited, this,
+            [this](QObject *control, const QString &before, const QString &after) {
+                emit Edited(control, QStringLiteral("Target"), before, after);
+            });
 }
 
 TfrmAttrSet::~TfrmAttrSet()
 {
+    // The binding panel sits in a row editor's drop-down, which would hand
+    // it back to this panel while it is being torn down.
+    delete m_setTarget;
     SetReactionHost(nullptr);
 }
 
@@ -255,7 +266,23 @@ QWidget *TfrmAttrSet::CreateRow(const QString &caption, const QString &editorCla
     m_rows << captionBox << editor;
     m_rowOf.insert(editor, row);
     m_lastEditor = editor;
+    attachBindingPanel(editor);
     return editor;
+}
+
+// A binding row's editor drops the binding panel down, prepared for its
+// binding string each time it opens.
+void TfrmAttrSet::attachBindingPanel(QWidget *editor)
+{
+    auto *popEdit = qobject_cast<TQmPopEdit *>(editor);
+    if (!popEdit)
+        return;
+    m_setTarget->SetCurrentEditor(popEdit);
+    popEdit->setPopupContent(m_setTarget);
+    connect(popEdit, &TQmPopEdit::DroppingDown, this, [this, popEdit] {
+        m_setTarget->SetCurrentEditor(popEdit);
+        m_setTarget->Prepare(pageControls(), m_shown);
+    });
 }
 
 void TfrmAttrSet::buildRow(const QDomElement &row)

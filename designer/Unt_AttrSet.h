@@ -20,6 +20,7 @@ namespace qm {
 
 class TcxCheckComboBox;
 class TDesignerHook;
+class TfrmSetTarget;
 class TfrmPage;
 class TQmComboBox;
 class TQmControl;
@@ -60,6 +61,8 @@ public:
     QList<QWidget *> Editors() const;
     QDomElement RowOf(const QObject *editor) const { return m_rowOf.value(editor); }
     QList<QToolButton *> ToolButtons() const { return m_toolButtons; }
+    // The binding panel the "Target" rows drop down.
+    TfrmSetTarget *SetTargetPanel() const { return m_setTarget; }
 
     QStringList HandlerNames() const override;
     void RunHandler(const QString &name, QObject *sender, EventArgs &args) override;
@@ -86,6 +89,7 @@ private:
     void BuildToolbox();
     QWidget *CreateRow(const QString &caption, const QString &editorClass, const QDomElement &row);
     void buildRow(const QDomElement &row);
+    void attachBindingPanel(QWidget *editor);
     void showError(const QString &message);
 
     QList<TQmControl *> pageControls() const;
@@ -112,6 +116,7 @@ private:
 
     QList<ReactionEntry> m_reactions;
     QPointer<QWidget> m_lastEditor;
+    TfrmSetTarget *m_setTarget = nullptr;
     QPointer<QObject> m_shown;
     QList<QPointer<QWidget>> m_rows;
     QHash<const QObject *, QDomElement> m_rowOf;

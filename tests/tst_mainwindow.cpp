@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "controls/TQmControl.h"
 #include "controls/ControlRegistry.h"
+#include "objects/Unt_ChooseTarget.h"
 #include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
@@ -272,11 +273,12 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QString>("savePicture");
         QTest::newRow("fill mode") << false << QStringList{"mniRefresh", "mniPrint", "mniPrintZero", "mniShowDlg",
-                                                           "mniShowZeroDlg", "mniShowTree", "mniOffSet", "mniN7",
-                                                           "mniN8", "mniN9"}
+                                                           "mniShowZeroDlg", "mniShowTree", "mniN4", "mniOffSet",
+                                                           "mniN7", "mniN8", "mniN9"}
                                    << "Save2.png";
         QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",
-                                                          "mniShowTree", "mniOffSet", "mniN7", "mniN8", "mniN9"}
+                                                          "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8",
+                                                          "mniN9"}
                                    << "Save.png";
     }
     void commandStatesFollowTheMode()
@@ -591,6 +593,20 @@ private slots:
         child<QAction>("mniN9")->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(shown, QString());
+    }
+
+    // 对象设置 opens the data objects for keeping, in either mode.
+    void objectSettingsOpensTheChooser()
+    {
+        start();
+        QString hint;
+        ModalAnswer<TfrmChooseTarget> answer([&hint](TfrmChooseTarget *dialog) {
+            hint = dialog->findChild<QLabel *>("lblHint")->text();
+            dialog->reject();
+        });
+        child<QAction>("mniN4")->trigger();
+        QVERIFY(answer.done());
+        QCOMPARE(hint, QString("回车下一行，末行回车或 ↓新增。"));
     }
 };
 
