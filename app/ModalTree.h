@@ -33,6 +33,8 @@ public:
     void Load();
     // Writes the index atomically; throws QmError naming the file.
     void Save() const;
+    // The index in memory: what is changed through it is changed here.
+    QDomDocument Document() const { return m_doc; }
 
     QList<QDomElement> Kinds() const;
     static QList<QDomElement> Items(const QDomElement &kind);

@@ -13,6 +13,7 @@
 #include "designer/Unt_AttrSet.h"
 #include "objects/Unt_ChooseTarget.h"
 #include "page/PrintPipeline.h"
+#include "page/Unt_BackAndRes.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
 #include "page/Unt_PrintDlg.h"
@@ -163,8 +164,8 @@ void TfrmMain::createMenu()
     mniSave = addMenuItem(file, QStringLiteral("mniSave"), QStringLiteral("保存"), &TfrmMain::imgSaveClick);
     mniCancel = addMenuItem(file, QStringLiteral("mniCancel"), QStringLiteral("取消"), &TfrmMain::imgCancelClick);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("mniBack"), QStringLiteral("备份"), nullptr);
-    addMenuItem(file, QStringLiteral("mniRestore"), QStringLiteral("还原"), nullptr);
+    mniBack = addMenuItem(file, QStringLiteral("mniBack"), QStringLiteral("备份"), &TfrmMain::mniBackClick);
+    mniRestore = addMenuItem(file, QStringLiteral("mniRestore"), QStringLiteral("还原"), &TfrmMain::mniBackClick);
     file->addSeparator();
     mniRefresh = addMenuItem(file, QStringLiteral("mniRefresh"), QStringLiteral("刷新"), &TfrmMain::mniRefreshClick);
 
@@ -447,6 +448,8 @@ void TfrmMain::UpdateCommandStates()
     imgCancel->setEnabled(editing);
     imgSave->SetPicture(picture(editing ? QStringLiteral("Save.png") : QStringLiteral("Save2.png")));
     imgCancel->SetPicture(picture(editing ? QStringLiteral("Cancel.png") : QStringLiteral("Cancel2.png")));
+    mniBack->setEnabled(!editing);
+    mniRestore->setEnabled(!editing);
     mniRefresh->setEnabled(!editing);
     mniPrint->setEnabled(!editing);
     mniPrintZero->setEnabled(!editing);
@@ -522,6 +525,22 @@ void TfrmMain::mniRefreshClick()
         showMessage(error.message());
     }
     UpdateCommandStates();
+}
+
+// Both "备份" and "还原" come here; the item used sets the direction. After a
+// restore, whatever it did, the library is shown afresh from its file.
+void TfrmMain::mniBackClick()
+{
+    const bool restore = sender() == mniRestore;
+    {
+        TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library.Document(),
+                              [this] { m_library.Save(); }, store(), this);
+        dialog.exec();
+    }
+    if (!restore)
+        return;
+    LoadModalTree();
+    FormShow();
 }
 
 void TfrmMain::mniShowDlgClick()

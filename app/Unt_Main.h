@@ -106,6 +106,7 @@ private:
     // offsets to Cfg.ini; false when the template could not be written.
     bool SaveTemplate(const QString &file);
     void imgCancelClick();
+    void mniBackClick();
     void mniRefreshClick();
     void mniShowDlgClick();
     void mniShowZeroDlgClick();
@@ -173,6 +174,8 @@ private:
 
     QAction *mniSave = nullptr;
     QAction *mniCancel = nullptr;
+    QAction *mniBack = nullptr;
+    QAction *mniRestore = nullptr;
     QAction *mniRefresh = nullptr;
     QAction *mniPrint = nullptr;
     QAction *mniPrintZero = nullptr;

@@ -108,6 +108,11 @@ private:
     QDomDocument m_doc;
 };
 
+// Throws QmError naming `sourceName` unless `doc` can serve as a store: its
+// root is "Target" and no kind's columns differ so much in length that its
+// records would take far more room than its fields.
+void CheckStoreDocument(const QDomDocument &doc, const QString &sourceName);
+
 // The store of the running program. The first use reads "Target.xml" of the
 // program folder; the reference stays the same for the whole run.
 TargetStore &store();

@@ -1,5 +1,5 @@
 // Mutated copies of the files the program reads from outside (a template, the
-// library index, the store, Cfg.ini): each is read as the program reads it
+// library index, the store, Cfg.ini, a backup file): each is read as the program reads it
 // and must either come in or be refused with a message, never crash, hang or
 // leave geometry no page can have. The mutations are drawn from a fixed seed,
 // so every run checks the same bounded set of cases.
@@ -7,6 +7,7 @@
 #include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
+#include "page/BackupFile.h"
 #include "controls/TQmControl.h"
 #include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
@@ -14,7 +15,9 @@
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -38,6 +41,38 @@ const QList<QByteArray> kInsertions = {
 };
 const QList<QByteArray> kNumbers = {"1e308", "-1e308", "inf", "-inf", "nan", "-2147483648", "2147483647",
                                     "16777215", "4294967296", "99999999999999999999", "1001", "-0", "0x10", ""};
+
+// A backup of one category with two templates and the store above, laid out
+// as the program writes it.
+QByteArray backupFile()
+{
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
+    const QByteArray first = header + "<PRINT><PAGE><MMWidth>100</MMWidth><MMHeight>50</MMHeight></PAGE></PRINT>\r\n";
+    const QByteArray second = header + "<PRINT><TQMEDIT><Name>Qm1</Name><Text>x</Text></TQMEDIT></PRINT>\r\n";
+    const QByteArray index = header + "<ModalTree><Kind><Caption>0vjQ0A==</Caption><ID>{K1}</ID><IsFixed>0</IsFixed>"
+        "<Item><File>t1</File><Caption>eA==</Caption><Begin>0</Begin><Size>" + QByteArray::number(first.size())
+        + "</Size></Item><Item><File>t2</File><Caption>eQ==</Caption><Begin>" + QByteArray::number(first.size())
+        + "</Begin><Size>" + QByteArray::number(second.size()) + "</Size></Item></Kind><TargetBegin>"
+        + QByteArray::number(first.size() + second.size()) + "</TargetBegin><TargetSize>"
+        + QByteArray::number(kStore.size()) + "</TargetSize></ModalTree>\r\n";
+    QByteArray length(4, '\0');
+    qToLittleEndian<qint32>(qint32(index.size()), length.data());
+    return first + second + kStore + index + length;
+}
+
+// Every file below `folder` that is not a template document.
+QStringList filesOutsideModal(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(folder).relativeFilePath(it.next());
+        if (!path.startsWith(QLatin1String("Modal/")))
+            files << path;
+    }
+    files.sort();
+    return files;
+}
 
 QByteArray readFile(const QString &path)
 {
@@ -113,6 +148,7 @@ private slots:
                                                                   "<Item><File>t1</File><Caption>x</Caption></Item></Kind>");
         QTest::newRow("store") << "Target.xml" << kStore;
         QTest::newRow("settings") << "Cfg.ini" << kIni;
+        QTest::newRow("backup") << "backup.QMP" << backupFile();
     }
     void readersSurviveMutations()
     {
@@ -150,6 +186,15 @@ private:
                 for (const QDomElement &item : ModalTree::Items(kind))
                     QVERIFY(ModalTree::DocumentPath(ModalTree::File(item)).isEmpty()
                             || ModalTree::DocumentPath(ModalTree::File(item)).startsWith(m_folder->path("Modal/")));
+        } else if (file == QLatin1String("backup.QMP")) {
+            const QStringList before = filesOutsideModal(m_folder->path());
+            BackupFile backup(m_folder->path(file));
+            ModalTree library;
+            library.Load();
+            TargetStore store(m_folder->path(QStringLiteral("Target.xml")));
+            RestoreBackup(backup, OfferedRows(backup.Index(), backup.Targets()),
+                          {library.Document(), [&] { library.Save(); }, &store}, true, [] {});
+            QCOMPARE(filesOutsideModal(m_folder->path()), before);
         } else if (file == QLatin1String("Target.xml")) {
             const TargetStore store(m_folder->path(file));
             for (const KindEntry &entry : store.kinds())

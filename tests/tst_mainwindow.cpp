@@ -272,9 +272,9 @@ private slots:
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QString>("savePicture");
-        QTest::newRow("fill mode") << false << QStringList{"mniRefresh", "mniPrint", "mniPrintZero", "mniShowDlg",
-                                                           "mniShowZeroDlg", "mniShowTree", "mniN4", "mniOffSet",
-                                                           "mniN7", "mniN8", "mniN9"}
+        QTest::newRow("fill mode") << false << QStringList{"mniBack", "mniRestore", "mniRefresh", "mniPrint",
+                                                           "mniPrintZero", "mniShowDlg", "mniShowZeroDlg", "mniShowTree",
+                                                           "mniN4", "mniOffSet", "mniN7", "mniN8", "mniN9"}
                                    << "Save2.png";
         QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",
                                                           "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8",

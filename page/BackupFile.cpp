@@ -1,0 +1,425 @@
+#include "page/BackupFile.h"
+
+#include "common/AtomicFile.h"
+#include "common/ProgramFolder.h"
+#include "common/QmError.h"
+#include "common/SafeName.h"
+#include "common/XmlFile.h"
+#include "targets/TargetStore.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+const QString kModalTree = QStringLiteral("ModalTree");
+const QString kKind = QStringLiteral("Kind");
+const QString kItem = QStringLiteral("Item");
+const QString kCaption = QStringLiteral("Caption");
+const QString kID = QStringLiteral("ID");
+const QString kIsFixed = QStringLiteral("IsFixed");
+const QString kFile = QStringLiteral("File");
+const QString kBegin = QStringLiteral("Begin");
+const QString kSize = QStringLiteral("Size");
+const QString kTargetBegin = QStringLiteral("TargetBegin");
+const QString kTargetSize = QStringLiteral("TargetSize");
+const QString kTarget = QStringLiteral("Target");
+const QString kKindName = QStringLiteral("KindName");
+const QString kType = QStringLiteral("Type");
+const QString kValues = QStringLiteral("Values");
+const QString kValue = QStringLiteral("Value");
+constexpr qint64 kLengthBytes = 4;
+
+QList<QDomElement> childElements(const QDomElement &parent, const QString &name = QString())
+{
+    QList<QDomElement> children;
+    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
+        children << child;
+    return children;
+}
+
+QString childText(const QDomElement &parent, const QString &name)
+{
+    return parent.firstChildElement(name).text();
+}
+
+QDomElement appendChild(QDomElement parent, const QString &name, const QString &text = QString())
+{
+    QDomDocument doc = parent.ownerDocument();
+    QDomElement child = parent.appendChild(doc.createElement(name)).toElement();
+    if (!text.isEmpty())
+        child.appendChild(doc.createTextNode(text));
+    return child;
+}
+
+void setChildText(QDomElement parent, const QString &name, const QString &text)
+{
+    const QDomElement old = parent.firstChildElement(name);
+    if (old.isNull()) {
+        appendChild(parent, name, text);
+        return;
+    }
+    QDomElement fresh = parent.ownerDocument().createElement(name);
+    if (!text.isEmpty())
+        fresh.appendChild(parent.ownerDocument().createTextNode(text));
+    parent.replaceChild(fresh, old);
+}
+
+// A data object as the store keeps it, copied element by element: its name,
+// its type and every column with every child by name and text.
+void copyTarget(const QDomElement &from, QDomElement to)
+{
+    appendChild(to, kKindName, childText(from, kKindName));
+    appendChild(to, kType, childText(from, kType));
+    QDomElement values = appendChild(to, kValues);
+    for (const QDomElement &value : childElements(from.firstChildElement(kValues), kValue)) {
+        QDomElement column = appendChild(values, kValue);
+        for (const QDomElement &child : childElements(value))
+            appendChild(column, child.tagName(), child.text());
+    }
+}
+
+// A decimal number of the index; a missing element reads as -1, text that
+// is not a whole number as nothing.
+std::optional<qint64> indexNumber(const QDomElement &parent, const QString &name)
+{
+    const QDomElement element = parent.firstChildElement(name);
+    if (element.isNull())
+        return -1;
+    bool ok = false;
+    const qint64 number = element.text().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+QString modalFolder()
+{
+    return ProgramPath(QStringLiteral("Modal"));
+}
+
+// A template document's bytes; nothing for an entry without a document.
+// The library's names were checked when it was loaded.
+QByteArray templateDocument(const QString &file)
+{
+    if (file.isEmpty())
+        return QByteArray();
+    const QString path = PathInFolder(modalFolder(), file, QStringLiteral(".xml"));
+    return QFile::exists(path) ? ReadWholeFile(path) : QByteArray();
+}
+
+} // namespace
+
+QList<QDomElement> OfferedKinds(const QDomDocument &index)
+{
+    QList<QDomElement> kinds;
+    for (const QDomElement &kind : childElements(index.documentElement(), kKind))
+        if (childText(kind, kIsFixed) != QLatin1String("1"))
+            kinds << kind;
+    return kinds;
+}
+
+QList<QDomElement> TemplatesOf(const QDomElement &kind)
+{
+    return childElements(kind, kItem);
+}
+
+QList<QDomElement> TargetsOf(const QDomDocument &targets)
+{
+    return childElements(targets.documentElement(), kKind);
+}
+
+BackupRows OfferedRows(const QDomDocument &index, const QDomDocument &targets)
+{
+    BackupRows rows;
+    for (const QDomElement &kind : OfferedKinds(index)) {
+        KindRow row{kind, true, {}};
+        for (const QDomElement &item : TemplatesOf(kind))
+            row.templates.append({item, true});
+        rows.kinds.append(row);
+    }
+    for (const QDomElement &kind : TargetsOf(targets))
+        rows.targets.append({kind, true});
+    return rows;
+}
+
+// ------------------------------------------------------------------ backup
+
+BackupWriter::BackupWriter(const QString &path)
+    : m_file(path)
+{
+    // Unbuffered: a buffered file loses the error of its last flush when it
+    // commits, so a full disk could pass for success.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw QmError(QStringLiteral("无法创建备份文件“%1”：%2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+}
+
+void BackupWriter::append(const QByteArray &bytes)
+{
+    if (m_file.write(bytes) != bytes.size())
+        throw QmError(QStringLiteral("无法写入备份文件“%1”：%2")
+                          .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
+}
+
+void BackupWriter::appendKind(QDomElement index, const KindRow &row, const ProgressStep &step)
+{
+    QDomElement kind = appendChild(index, kKind);
+    appendChild(kind, kCaption, childText(row.kind, kCaption));
+    appendChild(kind, kID, childText(row.kind, kID));
+    appendChild(kind, kIsFixed, QStringLiteral("0"));
+    for (const TemplateRow &templateRow : row.templates) {
+        step();
+        if (!templateRow.ticked)
+            continue;
+        const QString file = childText(templateRow.item, kFile);
+        QDomElement item = appendChild(kind, kItem);
+        appendChild(item, kFile, file);
+        appendChild(item, kCaption, childText(templateRow.item, kCaption));
+        const QByteArray bytes = templateDocument(file);
+        appendChild(item, kBegin, QString::number(m_file.pos()));
+        appendChild(item, kSize, QString::number(bytes.size()));
+        append(bytes);
+    }
+}
+
+void BackupWriter::appendTargets(QDomElement index, const QList<TargetRow> &rows, const ProgressStep &step)
+{
+    QDomDocument targets = NewXmlDocument(kTarget);
+    for (const TargetRow &row : rows) {
+        step();
+        if (row.ticked)
+            copyTarget(row.kind, appendChild(targets.documentElement(), kKind));
+    }
+    const QByteArray bytes = SerializeXml(targets);
+    appendChild(index, kTargetBegin, QString::number(m_file.pos()));
+    appendChild(index, kTargetSize, QString::number(bytes.size()));
+    append(bytes);
+    step();
+}
+
+void BackupWriter::Write(const BackupRows &rows, const ProgressStep &step)
+{
+    try {
+        const QDomDocument index = NewXmlDocument(kModalTree);
+        for (const KindRow &row : rows.kinds)
+            if (row.ticked)
+                appendKind(index.documentElement(), row, step);
+        appendTargets(index.documentElement(), rows.targets, step);
+        const QByteArray indexBytes = SerializeXml(index);
+        append(indexBytes);
+        QByteArray length(kLengthBytes, '\0');
+        qToLittleEndian<qint32>(qint32(indexBytes.size()), length.data());
+        append(length);
+    } catch (const QmError &) {
+        // Committing a cancelled file removes its temporary file at once.
+        m_file.cancelWriting();
+        m_file.commit();
+        throw;
+    }
+    if (!m_file.commit())
+        throw QmError(QStringLiteral("无法保存备份文件“%1”：%2")
+                          .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
+}
+
+// ------------------------------------------------------------------ reading
+
+BackupFile::BackupFile(const QString &path)
+    : m_path(path), m_file(path)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        throw QmError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    const qint64 size = m_file.size();
+    if (size < kLengthBytes)
+        refuse(QStringLiteral("文件太短。"));
+    const QByteArray lengthBytes = readRange(size - kLengthBytes, kLengthBytes);
+    const qint64 indexLength = qFromLittleEndian<qint32>(lengthBytes.constData());
+    if (indexLength <= 0 || indexLength > size - kLengthBytes)
+        refuse(QStringLiteral("索引长度 %1 超出了文件。").arg(indexLength));
+    if (indexLength > kMaxXmlBytes)
+        refuse(QStringLiteral("索引过大。"));
+    m_dataEnd = size - kLengthBytes - indexLength;
+    m_index = ParseXml(readRange(m_dataEnd, indexLength), path);
+    checkIndex();
+    readTargets();
+}
+
+void BackupFile::refuse(const QString &reason) const
+{
+    throw QmError(QStringLiteral("文件“%1”不是有效的备份文件：%2").arg(QDir::toNativeSeparators(m_path), reason));
+}
+
+void BackupFile::checkIndex() const
+{
+    const QDomElement root = m_index.documentElement();
+    if (root.tagName() != kModalTree)
+        refuse(QStringLiteral("索引的根元素不是“%1”。").arg(kModalTree));
+    for (const QDomElement &child : childElements(root))
+        if (child.tagName() != kKind && child.tagName() != kTargetBegin && child.tagName() != kTargetSize)
+            refuse(QStringLiteral("索引中有不属于备份的元素“%1”。").arg(child.tagName()));
+    for (const QDomElement &kind : childElements(root, kKind)) {
+        for (const QDomElement &item : TemplatesOf(kind)) {
+            const QString file = childText(item, kFile);
+            if (!file.isEmpty() && !IsPlainFileName(file))
+                refuse(QStringLiteral("模板文件名“%1”含有路径。").arg(file));
+            const std::optional<qint64> begin = indexNumber(item, kBegin);
+            const std::optional<qint64> size = indexNumber(item, kSize);
+            const bool inside = begin && size && *size >= 0
+                && (*begin == -1 || (*begin >= 0 && *begin <= m_dataEnd && *size <= m_dataEnd - *begin));
+            if (!inside)
+                refuse(QStringLiteral("模板“%1”的位置或长度无效或超出了文件。").arg(file));
+        }
+    }
+}
+
+void BackupFile::readTargets()
+{
+    const QDomElement root = m_index.documentElement();
+    const std::optional<qint64> begin = indexNumber(root, kTargetBegin);
+    const std::optional<qint64> size = indexNumber(root, kTargetSize);
+    if (!begin || !size)
+        refuse(QStringLiteral("对象数据的位置或长度不是整数。"));
+    if (*begin == -1 || *size == -1) {
+        m_targets = NewXmlDocument(kTarget);
+        return;
+    }
+    if (*begin < 0 || *size < 0 || *begin > m_dataEnd || *size > m_dataEnd - *begin)
+        refuse(QStringLiteral("对象数据的位置或长度无效或超出了文件。"));
+    if (*size > kMaxXmlBytes)
+        refuse(QStringLiteral("对象数据过大。"));
+    m_targets = ParseXml(readRange(*begin, *size), m_path);
+    CheckStoreDocument(m_targets, m_path);
+}
+
+QByteArray BackupFile::readRange(qint64 begin, qint64 size)
+{
+    QByteArray bytes;
+    if (m_file.seek(begin))
+        bytes = m_file.read(size);
+    if (bytes.size() != size)
+        throw QmError(QStringLiteral("无法读取文件“%1”：%2")
+                          .arg(QDir::toNativeSeparators(m_path),
+                               m_file.error() == QFileDevice::NoError ? QStringLiteral("文件比索引所说的短。")
+                                                                      : m_file.errorString()));
+    return bytes;
+}
+
+QByteArray BackupFile::TemplateBytes(const QDomElement &item)
+{
+    const qint64 begin = indexNumber(item, kBegin).value_or(-1);
+    const qint64 size = indexNumber(item, kSize).value_or(0);
+    if (begin == -1 || size <= 0)
+        return QByteArray();
+    return readRange(begin, size);
+}
+
+// ------------------------------------------------------------------ restore
+
+namespace {
+
+// The library's category of that "ID"; a category without one counts as "0".
+QDomElement findKind(const QDomDocument &library, const QString &id)
+{
+    for (const QDomElement &kind : childElements(library.documentElement())) {
+        const QDomElement own = kind.firstChildElement(kID);
+        if ((own.isNull() ? QStringLiteral("0") : own.text()) == id)
+            return kind;
+    }
+    return QDomElement();
+}
+
+QDomElement findTemplate(const QDomElement &kind, const QString &file)
+{
+    for (const QDomElement &item : TemplatesOf(kind))
+        if (childText(item, kFile) == file)
+            return item;
+    return QDomElement();
+}
+
+QDomElement findTarget(const QDomDocument &store, const QString &kindName)
+{
+    for (const QDomElement &kind : childElements(store.documentElement()))
+        if (childText(kind, kKindName) == kindName)
+            return kind;
+    return QDomElement();
+}
+
+// Writes the template's document whole, through a temporary file, so that a
+// failure never leaves half of it.
+void extractTemplate(BackupFile &backup, const QDomElement &item)
+{
+    const QString file = childText(item, kFile);
+    const QByteArray bytes = backup.TemplateBytes(item);
+    if (file.isEmpty() || bytes.isEmpty())
+        return;
+    QDir().mkpath(modalFolder());
+    WriteFileAtomically(PathInFolder(modalFolder(), file, QStringLiteral(".xml")), bytes);
+}
+
+void mergeTemplate(BackupFile &backup, QDomElement kind, const QDomElement &item, bool overwrite)
+{
+    const QDomElement fileElement = item.firstChildElement(kFile);
+    const QDomElement present = findTemplate(kind, fileElement.isNull() ? QStringLiteral("0") : fileElement.text());
+    if (!present.isNull() && !overwrite)
+        return;
+    // The document first: an entry never points at a document that failed.
+    extractTemplate(backup, item);
+    if (present.isNull()) {
+        QDomElement added = appendChild(kind, kItem);
+        appendChild(added, kFile, childText(item, kFile));
+        appendChild(added, kCaption, childText(item, kCaption));
+    }
+}
+
+void mergeKind(BackupFile &backup, const KindRow &row, const QDomDocument &library, bool overwrite)
+{
+    QDomElement kind = findKind(library, childText(row.kind, kID));
+    if (kind.isNull()) {
+        kind = appendChild(library.documentElement(), kKind);
+        for (const QString &name : {kCaption, kID, kIsFixed})
+            appendChild(kind, name, childText(row.kind, name));
+    } else if (overwrite) {
+        setChildText(kind, kCaption, childText(row.kind, kCaption));
+        setChildText(kind, kIsFixed, childText(row.kind, kIsFixed));
+    }
+    for (const TemplateRow &templateRow : row.templates)
+        if (templateRow.ticked)
+            mergeTemplate(backup, kind, templateRow.item, overwrite);
+}
+
+void mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
+{
+    QDomElement kind = findTarget(store, childText(from, kKindName));
+    if (kind.isNull()) {
+        kind = appendChild(store.documentElement(), kKind);
+    } else if (overwrite) {
+        while (kind.hasChildNodes())
+            kind.removeChild(kind.firstChild());
+    } else {
+        return;
+    }
+    copyTarget(from, kind);
+}
+
+} // namespace
+
+void RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
+                   const ProgressStep &step)
+{
+    for (const KindRow &row : rows.kinds) {
+        step();
+        if (row.ticked)
+            mergeKind(backup, row, into.library, overwrite);
+    }
+    into.saveLibrary();
+    const QDomDocument store = into.store->document();
+    for (const TargetRow &row : rows.targets) {
+        step();
+        if (row.ticked)
+            mergeTarget(row.kind, store, overwrite);
+    }
+    into.store->SaveStore();
+}
+
+} // namespace qm
