@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
@@ -165,6 +166,15 @@ QString LoadStyleSheet()
     return QString::fromUtf8(ReadWholeFile(ProgramPath(kStyleSheet)));
 }
 
+void LoadProgramData()
+{
+    CheckRequiredFiles();
+    RegisterFieldControls();
+    LoadDescription();
+    LoadControlResources();
+    loadStore();
+}
+
 std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
 {
     QApplication::setApplicationName(kApplicationTitle);
@@ -181,13 +191,9 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     }
     RemoveLeftoversOfSaves();
     try {
-        CheckRequiredFiles();
+        LoadProgramData();
         app.setStyleSheet(LoadStyleSheet());
-        RegisterFieldControls();
         RegisterEditorKinds();
-        LoadDescription();
-        LoadControlResources();
-        loadStore();
     } catch (const QmError &error) {
         reportStartFailure(error.message());
         return nullptr;
@@ -202,6 +208,13 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
 
 int RunProgram(int argc, char **argv)
 {
+    if (IsCommandLineRun(argc, argv)) {
+        // No window comes up, so no display is needed either.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return RunCommandLine(QApplication::arguments().mid(1));
+    }
     QApplication app(argc, argv);
     const std::unique_ptr<TfrmMain> main = StartProgram(app);
     if (!main)
