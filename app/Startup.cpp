@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
@@ -166,6 +167,15 @@ QString LoadStyleSheet()
     return QString::fromUtf8(ReadWholeFile(ProgramPath(kStyleSheet)));
 }
 
+void LoadProgramData()
+{
+    CheckRequiredFiles();
+    RegisterFieldControls();
+    LoadDescription();
+    LoadControlResources();
+    loadStore();
+}
+
 std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
 {
     QApplication::setApplicationName(kApplicationTitle);
@@ -182,13 +192,9 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     }
     RemoveLeftoversOfSaves();
     try {
-        CheckRequiredFiles();
+        LoadProgramData();
         app.setStyleSheet(LoadStyleSheet());
-        RegisterFieldControls();
         RegisterEditorKinds();
-        LoadDescription();
-        LoadControlResources();
-        loadStore();
         InstallChooseTargetDialog();
     } catch (const QmError &error) {
         reportStartFailure(error.message());
@@ -204,6 +210,13 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
 
 int RunProgram(int argc, char **argv)
 {
+    if (IsCommandLineRun(argc, argv)) {
+        // No window comes up, so no display is needed either.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return RunCommandLine(QApplication::arguments().mid(1));
+    }
     QApplication app(argc, argv);
     const std::unique_ptr<TfrmMain> main = StartProgram(app);
     if (!main)

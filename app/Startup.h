@@ -42,6 +42,12 @@ void RemoveLeftoversOfSaves();
 // The program's style sheet from "Skins/Lilian.qss"; throws QmError.
 QString LoadStyleSheet();
 
+// What the window and a run from the command line both stand on: the
+// required files checked, the field controls registered, the control
+// description, the controls' pictures and the data object store read.
+// Throws QmError naming the file that cannot be used.
+void LoadProgramData();
+
 // Sets the application up (title, translations, fonts, style sheet), calls
 // the feedback plug-in in start-up mode and creates the main window. A missing or unreadable required file is reported
 // in a message naming it, and no window is made: none comes up half built.
@@ -50,7 +56,9 @@ QString LoadStyleSheet();
 // removed before anything is read.
 std::unique_ptr<TfrmMain> StartProgram(QApplication &app);
 
-// The whole program: set-up, main window, message loop. Returns the exit code.
+// The whole program: set-up, main window, message loop; or, when the
+// arguments ask for it, a run from the command line without a window
+// (CommandLine.h). Returns the exit code.
 int RunProgram(int argc, char **argv);
 
 } // namespace qm

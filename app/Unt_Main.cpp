@@ -3,6 +3,7 @@
 #include "app/Frm_About.h"
 #include "app/Plaudo.h"
 #include "app/TImageBtn.h"
+#include "app/Unt_BatchPrint.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/NewID.h"
 #include "common/ProgramFolder.h"
@@ -20,6 +21,7 @@
 #include "targets/TargetStore.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -173,6 +175,8 @@ void TfrmMain::createMenu()
     mniPrint = addMenuItem(print, QStringLiteral("mniPrint"), QStringLiteral("打印"), &TfrmMain::mniPrintClick);
     mniPrintZero = addMenuItem(print, QStringLiteral("mniPrintZero"), QStringLiteral("打印基准点"),
                                &TfrmMain::mniPrintZeroClick);
+    mniBatchPrint = addMenuItem(print, QStringLiteral("mniBatchPrint"), QStringLiteral("批量打印..."),
+                                &TfrmMain::mniBatchPrintClick);
     print->addSeparator();
     addMenuItem(print, QStringLiteral("mniHistory"), QStringLiteral("打印历史"), nullptr);
 
@@ -453,6 +457,7 @@ void TfrmMain::UpdateCommandStates()
     mniRefresh->setEnabled(!editing);
     mniPrint->setEnabled(!editing);
     mniPrintZero->setEnabled(!editing);
+    mniBatchPrint->setEnabled(!editing);
     imgPrint->setEnabled(!editing);
     imgPrintZero->setEnabled(!editing);
     imgPrint->SetPicture(picture(editing ? QStringLiteral("Print2.png") : QStringLiteral("Print.png")));
@@ -624,6 +629,31 @@ void TfrmMain::mniN4Click()
     TfrmChooseTarget dialog(this);
     dialog.Preselect(QString());
     dialog.SetMode(1);
+    dialog.exec();
+}
+
+void TfrmMain::mniBatchPrintClick()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("批量打印"), QString(),
+                                                      QStringLiteral("表格文件 (*.csv *.txt *.xlsx);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    Sheet sheet;
+    try {
+        sheet = ReadSpreadsheet(path);
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return;
+    }
+    TfrmBatchPrint dialog(*m_page, std::move(sheet), path, m_current ? m_current->item : QDomElement(), this);
+    if (dialog.Records().Matches().isEmpty()) {
+        showMessage(QStringLiteral("当前模板没有可填写的项目。"));
+        return;
+    }
+    // The template stays in sight: the dialog keeps to the window's bottom
+    // right corner, where templates seldom reach.
+    const QRect area = geometry();
+    dialog.move(area.right() - dialog.width() - 20, area.bottom() - dialog.height() - 20);
     dialog.exec();
 }
 

@@ -120,6 +120,8 @@ private:
     bool askBeforePrinting(const QString &key);
     void mniPrintClick();
     void mniPrintZeroClick();
+    // Prints the records of a spreadsheet on the page's template.
+    void mniBatchPrintClick();
     // Keeps the printed template in the print history.
     void RecordPrint();
     void mniN7Click();
@@ -179,6 +181,7 @@ private:
     QAction *mniRefresh = nullptr;
     QAction *mniPrint = nullptr;
     QAction *mniPrintZero = nullptr;
+    QAction *mniBatchPrint = nullptr;
     QAction *mniShowDlg = nullptr;
     QAction *mniShowZeroDlg = nullptr;
     QAction *mniShowTree = nullptr;

@@ -62,6 +62,11 @@ public:
     // the character it followed. The change event stays silent meanwhile.
     void GroupThousands();
 
+    // What leaving the edit does before the platform's own focus-leave step:
+    // a money edit rewrites its amount and hands it to its money grid. A
+    // value filled in from a list takes the same step as a typed one.
+    void LeaveEdit();
+
 protected:
     int GeometryPixels(Axis axis, Part part) const override;
     void SetGeometryPixels(Axis axis, Part part, int pixels) override;
@@ -69,8 +74,6 @@ protected:
 private:
     class LineEdit;
 
-    // What leaving the edit does before the platform's own focus-leave step.
-    void LeaveEdit();
     void ConvertMoney();
     void UpdateMoneyGrid();
 

@@ -1,13 +1,16 @@
 #include "page/PrintPipeline.h"
 
+#include "common/AtomicFile.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "controls/TQmImage.h"
 #include "page/TargetBinding.h"
 #include "page/Unt_Page.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -76,11 +79,11 @@ bool staysOffPaper(const TQmControl &control)
     return picture && picture->IsPrint() == 0;
 }
 
-QList<TQmControl *> printedControls(const TfrmPage &page)
+QList<TQmControl *> printedControls(const TfrmPage &page, FormPicture form = FormPicture::Left)
 {
     QList<TQmControl *> printed;
     for (TQmControl *control : page.ControlsInDocumentOrder())
-        if (!staysOffPaper(*control))
+        if (form == FormPicture::Drawn || !staysOffPaper(*control))
             printed << control;
     return printed;
 }
@@ -124,11 +127,16 @@ QPageSize PaperForm(const TfrmPage &page)
                      QPageSize::ExactMatch);
 }
 
-void PrintPage(TfrmPage &page)
+void OpenDefaultPrinter(QPrinter &printer)
 {
     SelectDefaultPrinter();
-    QPrinter printer(QPrinter::HighResolution);
     openCurrentPrinter(printer);
+}
+
+void PrintPage(TfrmPage &page)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    OpenDefaultPrinter(printer);
     PrintPage(page, printer);
 }
 
@@ -137,29 +145,86 @@ PrintJob PrintJobOf(const TfrmPage &page)
     return PrintJob{page.OffSetX(), page.OffSetY(), page.PrintDir() != 0, ReadAbeam(true), ReadAbeam(false)};
 }
 
-void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job)
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job, FormPicture form)
 {
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
     PrintCanvas canvas{&device, &painter, job};
-    for (TQmControl *control : printedControls(page))
+    for (TQmControl *control : printedControls(page, form))
         control->PrintSelf(&canvas);
 }
 
-void PrintPage(TfrmPage &page, QPrinter &printer)
+PageJob::PageJob(const TfrmPage &page, QPrinter &printer)
+    : m_page(page), m_device(printer), m_printer(&printer), m_remembered(printer.pageLayout().orientation()),
+      m_deviceName(printer.printerName()), m_job(PrintJobOf(page))
 {
-    const QPageLayout::Orientation remembered = printer.pageLayout().orientation();
-    const auto restoreOrientation = qScopeGuard([&] { printer.setPageOrientation(remembered); });
     printer.setPageSize(PaperForm(page));
     printer.setPageOrientation(page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
     drawFromThePrintableCorner(printer);
     printer.setDocName(QString());
+}
 
-    const PrintJob job = PrintJobOf(page);
-    QPainter painter;
-    beginJob(painter, printer);
-    const auto endJob = qScopeGuard([&] { painter.end(); });
-    RenderPage(page, painter, printer, job);
+PageJob::PageJob(const TfrmPage &page, QPdfWriter &pdf, FormPicture form)
+    : m_page(page), m_device(pdf), m_job{0, 0, page.PrintDir() != 0, 0, 0}, m_form(form)
+{
+    pdf.setPageSize(PaperForm(page));
+    pdf.setPageOrientation(page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+PageJob::~PageJob()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    if (m_printer)
+        m_printer->setPageOrientation(m_remembered);
+}
+
+void PageJob::PrintSheet()
+{
+    if (!m_painter.isActive()) {
+        if (m_printer)
+            beginJob(m_painter, *m_printer);
+        else if (!m_painter.begin(&m_device))
+            throw QmError(QStringLiteral("无法开始写 PDF 文件。"));
+    } else if (!m_device.newPage()) {
+        throw QmError(QStringLiteral("无法开始新的一页。"));
+    }
+    RenderPage(m_page, m_painter, m_device, m_job, m_form);
+    ++m_sheets;
+}
+
+void PageJob::Finish()
+{
+    if (m_painter.isActive() && !m_painter.end())
+        throw QmError(m_printer ? QStringLiteral("打印机“%1”没有完成打印。").arg(m_deviceName)
+                                : QStringLiteral("PDF 文件没有写完。"));
+}
+
+void ExportPdf(const TfrmPage &page, const QString &path, FormPicture form, const std::function<void(PageJob &)> &sheets)
+{
+    // Drawn in memory first: the file is then written whole at once, and a
+    // failure half way leaves the old file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    int written = 0;
+    {
+        QPdfWriter pdf(&buffer);
+        PageJob job(page, pdf, form);
+        sheets(job);
+        job.Finish();
+        written = job.Sheets();
+    }
+    if (written > 0)
+        WriteFileAtomically(path, bytes);
+}
+
+void PrintPage(TfrmPage &page, QPrinter &printer)
+{
+    PageJob job(page, printer);
+    job.PrintSheet();
+    job.Finish();
 }
 
 void AfterPrint(TfrmPage &page)

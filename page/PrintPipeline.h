@@ -1,11 +1,16 @@
 #pragma once
 #include "controls/PrintCanvas.h"
 
+#include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QString>
 
-class QPainter;
+#include <functional>
+
 class QPaintDevice;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace qm {
@@ -27,6 +32,8 @@ void SetCurrentPrinter(const QString &name);
 // ignored); an empty or no longer installed name means the system's default.
 // Throws QmError when no printer is installed.
 void SelectDefaultPrinter();
+// SelectDefaultPrinter, then points `printer` at the current printer.
+void OpenDefaultPrinter(QPrinter &printer);
 
 // Millimetres in tenths, halves rounded to even (2100.8 -> 2101, 997.5 -> 998).
 int TenthsOfMillimetre(double mm);
@@ -40,12 +47,62 @@ QPageSize PaperForm(const TfrmPage &page);
 // direction, and the landscape fine adjustment as Cfg.ini holds it now.
 PrintJob PrintJobOf(const TfrmPage &page);
 
+// Whether pictures not meant for paper (the scanned form behind the fields)
+// are drawn: a printout leaves them off, a PDF may show the whole form.
+enum class FormPicture { Left, Drawn };
+
 // The render path: draws the page's controls in document order onto
 // `painter`, open on `device`, by the job's constants; pictures not meant for
-// paper stay off. It only draws: no value is kept and nothing recorded, so a
-// print, a preview and an export draw the same. Throws QmError when a control
-// cannot print.
-void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job);
+// paper stay off unless `form` draws them. It only draws: no value is kept
+// and nothing recorded, so a print, a preview and an export draw the same.
+// Throws QmError when a control cannot print.
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
+                FormPicture form = FormPicture::Left);
+
+// One job of one or more sheets of a page: the paper form and the page's
+// orientation are set once, and each sheet shows the values the page holds
+// when it is printed (a batch fills the page between sheets). The job starts
+// with its first sheet, so a job without sheets prints nothing; it is ended
+// when the object goes, also after a failure.
+class PageJob {
+public:
+    // On `printer` as it was prepared, drawn from the corner of its printable
+    // area by the page's offsets. The printer's orientation is as before once
+    // the job is gone.
+    PageJob(const TfrmPage &page, QPrinter &printer);
+    // Into a PDF document, drawn from the paper's corner. A PDF has no
+    // printer margins for the offsets to correct, so they (and the landscape
+    // fine adjustment) stay 0, and values land where the form shows them.
+    PageJob(const TfrmPage &page, QPdfWriter &pdf, FormPicture form);
+    ~PageJob();
+    PageJob(const PageJob &) = delete;
+    PageJob &operator=(const PageJob &) = delete;
+
+    // Draws the page as it is now on the job's next sheet. Throws QmError
+    // when the job cannot start or a control cannot print.
+    void PrintSheet();
+    // Ends the job; throws QmError when the device could not complete it.
+    void Finish();
+    int Sheets() const { return m_sheets; }
+
+private:
+    const TfrmPage &m_page;
+    QPagedPaintDevice &m_device;
+    QPrinter *m_printer = nullptr;
+    QPageLayout::Orientation m_remembered = QPageLayout::Portrait;
+    QString m_deviceName;
+    PrintJob m_job;
+    FormPicture m_form = FormPicture::Left;
+    QPainter m_painter;
+    int m_sheets = 0;
+};
+
+// Writes a PDF document of the page at `path`, its sheets drawn by `sheets`
+// on the job it is given. The file is written at once and whole, and only
+// when the job has sheets. Throws QmError naming the file when it cannot be
+// written (the old file stays), and what `sheets` throws.
+void ExportPdf(const TfrmPage &page, const QString &path, FormPicture form,
+               const std::function<void(PageJob &)> &sheets);
 
 // Prints the page on the printer named by "DefaultPrint". Throws QmError when
 // no printer is installed or a control cannot print; the job is ended then too.

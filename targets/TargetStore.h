@@ -89,6 +89,19 @@ public:
     void setValue(QDomElement field, const QString &value);
     void deleteRecord(const Record &record);
 
+    // While a hold lives, changes stay in memory and are not written one by
+    // one: a change of many values (an import) ends with one SaveStore.
+    class SaveHold {
+    public:
+        explicit SaveHold(TargetStore &store) : m_store(store) { ++m_store.m_heldSaves; }
+        ~SaveHold() { --m_store.m_heldSaves; }
+        SaveHold(const SaveHold &) = delete;
+        SaveHold &operator=(const SaveHold &) = delete;
+
+    private:
+        TargetStore &m_store;
+    };
+
     // Remembers a printed value in a single object: a value the column does
     // not hold yet becomes a new last record. An unknown kind is made as an
     // empty group object instead. Group objects, empty values and `storing`
@@ -97,6 +110,8 @@ public:
                     bool storing);
 
 private:
+    // Writes a change at once unless a SaveHold lives.
+    void saveChange();
     QDomElement appendKind(const QString &name, KindType type);
     QDomElement appendColumn(QDomElement kind, const QString &name);
     Record appendRecord(QDomElement kind, const QDomElement &column, const QString &value);
@@ -106,6 +121,7 @@ private:
     // Of the file's bytes as last read or written here.
     QByteArray m_fingerprint;
     QDomDocument m_doc;
+    int m_heldSaves = 0;
 };
 
 // Throws QmError naming `sourceName` unless `doc` can serve as a store: its

@@ -1,8 +1,10 @@
 #include "app/Startup.h"
 #include "app/TImageBtn.h"
+#include "app/Unt_BatchPrint.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/Settings.h"
+#include "controls/ControlValue.h"
 #include "controls/TQmControl.h"
 #include "controls/ControlRegistry.h"
 #include "objects/Unt_ChooseTarget.h"
@@ -14,7 +16,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -261,10 +265,34 @@ private slots:
         QCOMPARE(buttons, (QStringList{"文件", "打印", "设置", "帮助"}));
         QCOMPARE(describe("mnuFile"),
                  (QStringList{"保存", "取消", "-", "撤销", "重做", "-", "备份", "还原", "-", "刷新"}));
-        QCOMPARE(describe("mnuPrint"), (QStringList{"打印", "打印基准点", "-", "打印历史"}));
+        QCOMPARE(describe("mnuPrint"), (QStringList{"打印", "打印基准点", "批量打印...", "-", "打印历史"}));
         QCOMPARE(describe("mnuSet"), (QStringList{"打印前提示[v]", "打印基准点前提示[v]", "隐藏操作树[v]", "-",
                                                   "对象设置", "偏移量设置"}));
         QCOMPARE(describe("mnuHelp"), (QStringList{"关于", "帮助", "客户反馈"}));
+    }
+
+    // "批量打印..." asks for a spreadsheet and opens the batch dialog on the
+    // template shown, its first record on the page; closing it gives the
+    // page back as it was.
+    void batchPrintWorksOnTheShownTemplate()
+    {
+        startWithFields();
+        m_folder->write(QStringLiteral("list.csv"), QByteArray("Qm2,Qm3\r\nA,B\r\n"));
+        ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
+            files->selectFile(m_folder->path("list.csv"));
+            static_cast<QDialog *>(files)->accept();
+        });
+        QStringList seen;
+        ModalAnswer<TfrmBatchPrint> batch([&](TfrmBatchPrint *dialog) {
+            for (int match = 0; match < 3; ++match)
+                seen << dialog->ColumnChooser(match)->currentText();
+            seen << ValueText(field("Qm2")) << ValueText(field("Qm3"));
+            dialog->reject();
+        });
+        child<QAction>("mniBatchPrint")->trigger();
+        QVERIFY(batch.done());
+        QCOMPARE(seen, (QStringList{"（不填）", "Qm2", "Qm3", "A", "B"}));
+        QCOMPARE(ValueText(field("Qm2")), QString());
     }
 
     void commandStatesFollowTheMode_data()
@@ -273,8 +301,8 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QString>("savePicture");
         QTest::newRow("fill mode") << false << QStringList{"mniBack", "mniRestore", "mniRefresh", "mniPrint",
-                                                           "mniPrintZero", "mniShowDlg", "mniShowZeroDlg", "mniShowTree",
-                                                           "mniN4", "mniOffSet", "mniN7", "mniN8", "mniN9"}
+                                                           "mniPrintZero", "mniBatchPrint", "mniShowDlg", "mniShowZeroDlg",
+                                                           "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8", "mniN9"}
                                    << "Save2.png";
         QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",
                                                           "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8",

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+// Printing for automation, without a window:
+//   Qm418Print --print TEMPLATE [--data FILE] [--printer NAME | --pdf OUT.pdf] [--with-form]
+// TEMPLATE is "kind/name" as the library shows it, or a template file's path.
+// With --data every record of the spreadsheet prints one page, its columns
+// matched to the fields automatically. A real print takes the after-print
+// step for every page; a PDF export does not. A run holds the program folder
+// like the window does.
+
+// Exit statuses: done, failed (a message on standard error), wrong arguments.
+enum CommandLineStatus { kCommandLineDone = 0, kCommandLineFailed = 1, kCommandLineUsage = 2 };
+
+struct CommandLineOptions {
+    QString print;
+    QString data;
+    QString printer;
+    QString pdf;
+    bool withForm = false;
+    bool help = false;
+};
+
+// Whether the arguments (argv) ask for a run without a window: --print or
+// --help anywhere among them.
+bool IsCommandLineRun(int argc, char **argv);
+
+// The options of `arguments` (without the program's name). Throws QmError
+// with a message in Chinese and English for arguments that do not fit.
+CommandLineOptions ParseCommandLine(const QStringList &arguments);
+
+// The --help text, in Chinese and English.
+QString CommandLineHelp();
+
+// Runs the arguments (without the program's name) and returns the exit
+// status; the help goes to standard output, messages to standard error.
+int RunCommandLine(const QStringList &arguments);
+
+} // namespace qm

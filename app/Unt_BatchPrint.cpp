@@ -1,0 +1,303 @@
+#include "app/Unt_BatchPrint.h"
+
+#include "app/PrintedRecord.h"
+#include "common/QmError.h"
+#include "controls/Binding.h"
+#include "controls/TQmControl.h"
+#include "page/PrintPipeline.h"
+#include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+
+// A field as the clerk knows it: its name, the kind of control (the
+// toolbox's hint) and the data object field it is bound to.
+QString fieldCaption(const TQmControl *control)
+{
+    QString caption = control->Name();
+    const QString kind = FindClassEntry(ClassNameOf(control)).firstChildElement(QStringLiteral("Hint")).text();
+    if (!kind.isEmpty())
+        caption += QStringLiteral("　") + kind;
+    const BindingEntry binding = FindBindingEntry(control->Target(), control->Name());
+    if (binding.found)
+        caption += QStringLiteral("（%1.%2）").arg(binding.kind, binding.field);
+    return caption;
+}
+
+QString rowList(const BatchRecords &records, const QList<int> &indexes)
+{
+    QStringList rows;
+    for (const int index : indexes)
+        rows << QString::number(records.Table().records.at(index).row);
+    return rows.join(QStringLiteral("、"));
+}
+
+// The progress of a running batch, with its cancel button, and the question
+// a bad cell asks.
+class BatchProgress : public BatchListener {
+public:
+    BatchProgress(QWidget *parent, const QString &doing)
+        : m_progress(doing, QStringLiteral("取消"), 0, 1, parent), m_doing(doing)
+    {
+        m_progress.setWindowTitle(kHint);
+        m_progress.setWindowModality(Qt::WindowModal);
+        m_progress.setMinimumDuration(300);
+        m_progress.setAutoReset(false);
+    }
+
+    bool Continue(int done, int total) override
+    {
+        m_progress.setMaximum(total);
+        m_progress.setLabelText(QStringLiteral("%1：第 %2 条，共 %3 条").arg(m_doing).arg(qMin(done + 1, total)).arg(total));
+        m_progress.setValue(done);
+        return !m_progress.wasCanceled();
+    }
+
+    bool SkipRecord(const BadCell &cell) override
+    {
+        // Asked over the progress, which would otherwise come up over the
+        // question while the clerk decides.
+        m_progress.show();
+        QMessageBox box(QMessageBox::Information, kHint, cell.Message() + QStringLiteral("\n跳过这条记录继续，还是停止？"),
+                        QMessageBox::NoButton, &m_progress);
+        QPushButton *skip = box.addButton(QStringLiteral("跳过"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("停止"), QMessageBox::RejectRole);
+        box.setDefaultButton(skip);
+        box.exec();
+        return box.clickedButton() == skip;
+    }
+
+private:
+    QProgressDialog m_progress;
+    QString m_doing;
+};
+
+} // namespace
+
+TfrmBatchPrint::TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileName, const QDomElement &libraryItem,
+                               QWidget *parent)
+    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem)
+{
+    setObjectName(QStringLiteral("frmBatchPrint"));
+    setWindowTitle(QStringLiteral("批量打印"));
+    resize(560, 420);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *file = new QLabel(QStringLiteral("数据文件：%1（%2 条记录）")
+                                .arg(QFileInfo(fileName).fileName())
+                                .arg(m_records.Count()),
+                            this);
+    file->setObjectName(QStringLiteral("lblFile"));
+    layout->addWidget(file);
+    layout->addWidget(new QLabel(QStringLiteral("每个项目由哪一列填写（已按字段名和项目名自动对应，可修改）："), this));
+    createMapping();
+    layout->addWidget(tblMapping, 1);
+
+    auto *range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("打印记录：从第"), this));
+    edtFrom = new QSpinBox(this);
+    edtFrom->setObjectName(QStringLiteral("edtFrom"));
+    range->addWidget(edtFrom);
+    range->addWidget(new QLabel(QStringLiteral("条到第"), this));
+    edtTo = new QSpinBox(this);
+    edtTo->setObjectName(QStringLiteral("edtTo"));
+    range->addWidget(edtTo);
+    range->addWidget(new QLabel(QStringLiteral("条"), this));
+    range->addStretch();
+    layout->addLayout(range);
+    for (QSpinBox *edit : {edtFrom, edtTo})
+        edit->setRange(1, qMax(1, m_records.Count()));
+    edtTo->setValue(m_records.Count());
+    connect(edtFrom, &QSpinBox::valueChanged, this, [this](int from) {
+        edtTo->setValue(qMax(from, edtTo->value()));
+        ShowRecord();
+    });
+    connect(edtTo, &QSpinBox::valueChanged, this, [this](int to) { edtFrom->setValue(qMin(to, edtFrom->value())); });
+
+    lblRecord = new QLabel(this);
+    lblRecord->setObjectName(QStringLiteral("lblRecord"));
+    lblRecord->setWordWrap(true);
+    layout->addWidget(lblRecord);
+    ckbWithForm = new QCheckBox(QStringLiteral("导出 PDF 时包含底图"), this);
+    ckbWithForm->setObjectName(QStringLiteral("ckbWithForm"));
+    layout->addWidget(ckbWithForm);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnPrint = new QPushButton(QStringLiteral("打印"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnExport = new QPushButton(QStringLiteral("导出PDF..."), this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    auto *close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *button : {btnPrint, btnExport, close}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmBatchPrint::btnPrintClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfrmBatchPrint::btnExportClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    ShowRecord();
+}
+
+void TfrmBatchPrint::createMapping()
+{
+    tblMapping = new QTableWidget(int(m_records.Matches().size()), 2, this);
+    tblMapping->setObjectName(QStringLiteral("tblMapping"));
+    tblMapping->setHorizontalHeaderLabels({QStringLiteral("模板项目"), QStringLiteral("表格列")});
+    tblMapping->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tblMapping->verticalHeader()->hide();
+    tblMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblMapping->setSelectionMode(QAbstractItemView::NoSelection);
+    QStringList columns{QStringLiteral("（不填）")};
+    for (int column = 0; column < m_records.Table().header.size(); ++column)
+        columns << m_records.ColumnLabel(column);
+    for (int match = 0; match < m_records.Matches().size(); ++match) {
+        const ColumnMatch &matched = m_records.Matches().at(match);
+        tblMapping->setItem(match, 0, new QTableWidgetItem(fieldCaption(matched.control)));
+        auto *chooser = new QComboBox(tblMapping);
+        chooser->addItems(columns);
+        chooser->setCurrentIndex(matched.column + 1);
+        connect(chooser, &QComboBox::currentIndexChanged, this, [this, match](int index) {
+            m_records.SetColumn(match, index - 1);
+            ShowRecord();
+        });
+        tblMapping->setCellWidget(match, 1, chooser);
+    }
+}
+
+QComboBox *TfrmBatchPrint::ColumnChooser(int match) const
+{
+    return qobject_cast<QComboBox *>(tblMapping->cellWidget(match, 1));
+}
+
+// The page shows the first record of the range as it will print.
+void TfrmBatchPrint::ShowRecord()
+{
+    if (m_records.Count() == 0) {
+        lblRecord->setText(QStringLiteral("表格中没有记录。"));
+        return;
+    }
+    const int index = edtFrom->value() - 1;
+    const std::optional<BadCell> bad = m_records.FillRecord(index);
+    lblRecord->setText(bad ? bad->Message()
+                           : QStringLiteral("模板上显示的是第 %1 行的记录。").arg(m_records.Table().records.at(index).row));
+}
+
+bool TfrmBatchPrint::readyToRun()
+{
+    if (m_records.Count() == 0) {
+        showMessage(QStringLiteral("表格中没有记录。"));
+        return false;
+    }
+    if (!m_records.AnyColumnMatched()) {
+        showMessage(QStringLiteral("请至少为一个项目选择表格列。"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmBatchPrint::btnPrintClick()
+{
+    if (!readyToRun())
+        return;
+    BatchOutcome outcome;
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        OpenDefaultPrinter(printer);
+        BatchProgress progress(this, QStringLiteral("正在打印"));
+        outcome = PrintRecords(m_records, printer, edtFrom->value() - 1, edtTo->value() - 1, progress);
+        AfterPrintedRecords(m_records, outcome.printed, m_item);
+    } catch (const QmError &error) {
+        ShowRecord();
+        showMessage(error.message());
+        return;
+    }
+    ShowRecord();
+    showMessage(Summary(m_records, outcome, QString()));
+}
+
+void TfrmBatchPrint::btnExportClick()
+{
+    if (!readyToRun())
+        return;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), QString(),
+                                                QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    ExportTo(path);
+}
+
+void TfrmBatchPrint::ExportTo(const QString &path)
+{
+    BatchOutcome outcome;
+    try {
+        BatchProgress progress(this, QStringLiteral("正在导出"));
+        outcome = ExportRecords(m_records, path, ckbWithForm->isChecked() ? FormPicture::Drawn : FormPicture::Left,
+                                edtFrom->value() - 1, edtTo->value() - 1, progress);
+    } catch (const QmError &error) {
+        ShowRecord();
+        showMessage(error.message());
+        return;
+    }
+    ShowRecord();
+    showMessage(Summary(m_records, outcome, path));
+}
+
+QString TfrmBatchPrint::Summary(const BatchRecords &records, const BatchOutcome &outcome, const QString &exportPath)
+{
+    QString text;
+    if (outcome.printed.isEmpty())
+        text = exportPath.isEmpty() ? QStringLiteral("没有打印任何记录。") : QStringLiteral("没有导出任何记录，没有写文件。");
+    else if (exportPath.isEmpty())
+        text = QStringLiteral("已打印 %1 条记录。").arg(outcome.printed.size());
+    else
+        text = QStringLiteral("已将 %1 条记录导出到“%2”。")
+                   .arg(outcome.printed.size())
+                   .arg(QDir::toNativeSeparators(exportPath));
+    if (!outcome.skipped.isEmpty())
+        text += QStringLiteral("\n跳过了 %1 条记录（第 %2 行）。").arg(outcome.skipped.size()).arg(rowList(records, outcome.skipped));
+    if (outcome.stopped)
+        text += QStringLiteral("\n已中途停止，其余记录没有%1。").arg(exportPath.isEmpty() ? QStringLiteral("打印")
+                                                                                      : QStringLiteral("导出"));
+    return text;
+}
+
+void TfrmBatchPrint::done(int result)
+{
+    m_kept.Restore();
+    QDialog::done(result);
+}
+
+void TfrmBatchPrint::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, kHint, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+} // namespace qm

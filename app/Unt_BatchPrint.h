@@ -1,0 +1,71 @@
+#pragma once
+#include "common/Spreadsheet.h"
+#include "page/BatchPrint.h"
+
+#include <QDialog>
+#include <QDomElement>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace qm {
+
+class TfrmPage;
+
+// "批量打印": the records of a spreadsheet printed one per sheet on the
+// page's template. The clerk checks which column fills which field (matched
+// automatically), sees a record on the page, and prints all records or a
+// range in one job, or exports them into one PDF. Closing puts the values the
+// page held before back.
+class TfrmBatchPrint : public QDialog {
+    Q_OBJECT
+public:
+    // `libraryItem`: the library entry of the template on the page (null for
+    // a snapshot), for the after-print step of each printed record.
+    TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileName, const QDomElement &libraryItem,
+                   QWidget *parent = nullptr);
+
+    const BatchRecords &Records() const { return m_records; }
+    QTableWidget *MappingTable() const { return tblMapping; }
+    // The column chooser of a match's row.
+    QComboBox *ColumnChooser(int match) const;
+    QSpinBox *FromEdit() const { return edtFrom; }
+    QSpinBox *ToEdit() const { return edtTo; }
+    QCheckBox *WithFormBox() const { return ckbWithForm; }
+
+    // Prints the chosen range on the printer named by "DefaultPrint".
+    void btnPrintClick();
+    // Asks for a PDF file and exports the chosen range into it.
+    void btnExportClick();
+    // Exports the chosen range into the PDF at `path`.
+    void ExportTo(const QString &path);
+
+    void done(int result) override;
+
+    // The closing message of a batch: how many records went out, which
+    // rows were skipped, whether it stopped early.
+    static QString Summary(const BatchRecords &records, const BatchOutcome &outcome, const QString &exportPath);
+
+private:
+    void createMapping();
+    void ShowRecord();
+    bool readyToRun();
+    void showMessage(const QString &text);
+
+    BatchRecords m_records;
+    KeptValues m_kept;
+    QDomElement m_item;
+    QTableWidget *tblMapping = nullptr;
+    QSpinBox *edtFrom = nullptr;
+    QSpinBox *edtTo = nullptr;
+    QLabel *lblRecord = nullptr;
+    QCheckBox *ckbWithForm = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QPushButton *btnExport = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,469 @@
+// The Excel reader: an .xlsx workbook is a zip archive of XML parts. The
+// first sheet of the workbook is read with the shared strings it points into
+// and the cell formats that tell dates from numbers.
+#include "common/QmError.h"
+#include "common/SheetRows.h"
+#include "common/Spreadsheet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+QString shown(const QString &sourceName)
+{
+    return QDir::toNativeSeparators(sourceName);
+}
+
+QmError badWorkbook(const QString &sourceName, const QString &reason)
+{
+    return QmError(QStringLiteral("表格文件“%1”不是有效的 Excel 文件：%2").arg(shown(sourceName), reason));
+}
+
+// The archive held in memory; parts are read with their uncompressed size
+// capped, whatever their headers claim.
+class Archive {
+public:
+    Archive(const QByteArray &bytes, const QString &sourceName) : m_sourceName(sourceName)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+        if (source)
+            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!m_zip) {
+            const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
+            zip_error_fini(&error);
+            if (source)
+                zip_source_free(source);
+            throw badWorkbook(m_sourceName, reason);
+        }
+        zip_error_fini(&error);
+    }
+    ~Archive() { zip_discard(m_zip); }
+    Archive(const Archive &) = delete;
+    Archive &operator=(const Archive &) = delete;
+
+    // The part's bytes; nothing when the archive has no such part.
+    std::optional<QByteArray> Read(const QString &name) const
+    {
+        const QByteArray utf8 = name.toUtf8();
+        const zip_int64_t index = zip_name_locate(m_zip, utf8.constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return std::nullopt;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+            && stat.size > zip_uint64_t(kMaxSheetPartBytes))
+            throw tooLarge(name);
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(m_zip, zip_uint64_t(index), 0),
+                                                                      zip_fclose);
+        if (!file)
+            throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_strerror(m_zip)));
+        QByteArray bytes;
+        char chunk[65536];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+            if (got < 0)
+                throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
+            if (got == 0)
+                return bytes;
+            if (bytes.size() + got > kMaxSheetPartBytes)
+                throw tooLarge(name);
+            bytes.append(chunk, qsizetype(got));
+        }
+    }
+
+private:
+    QmError tooLarge(const QString &name) const
+    {
+        return QmError(QStringLiteral("表格文件“%1”中的“%2”解压后超过 %3 MB，不予读取。")
+                           .arg(shown(m_sourceName), name)
+                           .arg(kMaxSheetPartBytes / (1024 * 1024)));
+    }
+
+    QString m_sourceName;
+    zip_t *m_zip = nullptr;
+};
+
+// A reader over one part that refuses document type declarations (the
+// workbook formats have none) and reports malformed XML with its place.
+class PartReader : public QXmlStreamReader {
+public:
+    PartReader(const QByteArray &bytes, QString sourceName, QString part)
+        : QXmlStreamReader(bytes), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
+
+    // The next start or end element; false at the end of the part.
+    bool NextElement()
+    {
+        while (!atEnd()) {
+            const TokenType token = readNext();
+            if (token == DTD)
+                throw Fail(QStringLiteral("含有文档类型声明"));
+            if (token == StartElement || token == EndElement)
+                return true;
+        }
+        if (hasError())
+            throw Fail(errorString());
+        return false;
+    }
+    bool StartOf(QStringView element) const { return isStartElement() && name() == element; }
+    bool EndOf(QStringView element) const { return isEndElement() && name() == element; }
+    QString Attribute(const char *attribute) const
+    {
+        return attributes().value(QLatin1StringView(attribute)).toString();
+    }
+
+    // The text of the current element's "t" descendants, phonetic runs left
+    // out: a shared string or an inline string, plain or in formatted runs.
+    QString RunsText()
+    {
+        const QString element = name().toString();
+        QString text;
+        while (NextElement() && !EndOf(element)) {
+            if (StartOf(u"rPh"))
+                skipCurrentElement();
+            else if (StartOf(u"t"))
+                text += ElementText();
+        }
+        return text;
+    }
+    QString ElementText()
+    {
+        const QString text = readElementText(QXmlStreamReader::IncludeChildElements);
+        if (hasError())
+            throw Fail(errorString());
+        return text;
+    }
+
+    QmError Fail(const QString &reason) const
+    {
+        return QmError(QStringLiteral("表格文件“%1”中的“%2”格式有误（第 %3 行第 %4 列）：%5")
+                           .arg(shown(m_sourceName), m_part)
+                           .arg(lineNumber())
+                           .arg(columnNumber())
+                           .arg(reason));
+    }
+
+private:
+    QString m_sourceName;
+    QString m_part;
+};
+
+// The folder of a part ("xl" for "xl/workbook.xml").
+QString folderOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+// A relationship's target as a part name: absolute ones start at the
+// archive's root, others at the folder of the part that points to them.
+QString partName(const QString &from, const QString &target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    const QString folder = folderOf(from);
+    return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+}
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+// The relationships of `part` by their ids ("xl/_rels/workbook.xml.rels").
+QHash<QString, Relationship> relationshipsOf(const Archive &archive, const QString &part, const QString &sourceName)
+{
+    const QString folder = folderOf(part);
+    const QString relsName = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/")
+        + part.mid(folder.isEmpty() ? 0 : folder.size() + 1) + QStringLiteral(".rels");
+    QHash<QString, Relationship> relationships;
+    const std::optional<QByteArray> bytes = archive.Read(relsName);
+    if (!bytes)
+        return relationships;
+    PartReader reader(*bytes, sourceName, relsName);
+    while (reader.NextElement())
+        if (reader.StartOf(u"Relationship") && reader.Attribute("TargetMode") != QLatin1String("External"))
+            relationships.insert(reader.Attribute("Id"),
+                                 {reader.Attribute("Type"), partName(part, reader.Attribute("Target"))});
+    return relationships;
+}
+
+QString targetOfType(const QHash<QString, Relationship> &relationships, QStringView typeEnd, const QString &fallback)
+{
+    for (const Relationship &relationship : relationships)
+        if (relationship.type.endsWith(typeEnd))
+            return relationship.target;
+    return fallback;
+}
+
+// A number format shows a date when it writes years, days or months; an "m"
+// beside hours or seconds is minutes. Quoted text, escaped characters and
+// bracketed parts (colours, conditions, locales) say nothing.
+bool isDateFormatCode(const QString &code)
+{
+    QString bare;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else {
+            bare += c.toLower();
+        }
+    }
+    if (bare.contains(u'y') || bare.contains(u'd'))
+        return true;
+    return bare.contains(u'm') && !bare.contains(u'h') && !bare.contains(u's');
+}
+
+// The built-in formats that show dates, the Chinese ones among them.
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54)
+        || id == 57 || id == 58;
+}
+
+// For each cell format index: whether it shows a date.
+QList<bool> dateFormatsOf(const std::optional<QByteArray> &bytes, const QString &sourceName, const QString &part)
+{
+    QList<bool> dates;
+    if (!bytes)
+        return dates;
+    QHash<int, bool> customIsDate;
+    bool inCellFormats = false;
+    PartReader reader(*bytes, sourceName, part);
+    while (reader.NextElement()) {
+        if (reader.StartOf(u"numFmt")) {
+            customIsDate.insert(reader.Attribute("numFmtId").toInt(), isDateFormatCode(reader.Attribute("formatCode")));
+        } else if (reader.StartOf(u"cellXfs")) {
+            inCellFormats = true;
+        } else if (reader.EndOf(u"cellXfs")) {
+            inCellFormats = false;
+        } else if (inCellFormats && reader.StartOf(u"xf")) {
+            const int id = reader.Attribute("numFmtId").toInt();
+            dates << customIsDate.value(id, isBuiltInDateFormat(id));
+        }
+    }
+    return dates;
+}
+
+QStringList sharedStringsOf(const std::optional<QByteArray> &bytes, const QString &sourceName, const QString &part)
+{
+    QStringList strings;
+    if (!bytes)
+        return strings;
+    PartReader reader(*bytes, sourceName, part);
+    while (reader.NextElement())
+        if (reader.StartOf(u"si"))
+            strings << reader.RunsText();
+    return strings;
+}
+
+// Plain decimals as the clerk typed them: whole numbers without a point
+// (account numbers of up to 15 digits stay whole), others with up to 15
+// significant digits.
+QString numberText(const QString &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return value;
+    if (number == std::floor(number) && std::fabs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+// Excel counts days from 1899-12-31 as day 1 and takes 1900 for a leap
+// year, so from day 61 on the count runs from 1899-12-30; workbooks of the
+// 1904 system count from 1904-01-01. The time of day is left out.
+QString dateText(const QString &value, bool date1904)
+{
+    bool ok = false;
+    const double serial = value.toDouble(&ok);
+    // Beyond 9999-12-31 no calendar date: the number stays.
+    if (!ok || serial < 0 || serial > 2958465)
+        return numberText(value);
+    const qint64 days = qint64(std::floor(serial));
+    const QDate epoch = date1904 ? QDate(1904, 1, 1) : days < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
+    return epoch.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// "B7" as the 0-based column 1; -1 when the reference has no letters.
+int columnOfReference(const QString &reference)
+{
+    int column = 0;
+    qsizetype letters = 0;
+    while (letters < reference.size() && letters < 4 && reference[letters].isLetter()) {
+        const char16_t c = reference[letters].toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            return -1;
+        column = column * 26 + (c - u'A' + 1);
+        ++letters;
+    }
+    return letters == 0 ? -1 : column - 1;
+}
+
+struct WorkbookParts {
+    QString sheet;
+    QStringList sharedStrings;
+    QList<bool> dateFormats;
+    bool date1904 = false;
+};
+
+class SheetReader {
+public:
+    SheetReader(const WorkbookParts &parts, const QByteArray &bytes, SheetRows &rows)
+        : m_parts(parts), m_reader(bytes, rows.SourceName(), parts.sheet), m_rows(rows) {}
+
+    void Run()
+    {
+        while (m_reader.NextElement()) {
+            if (m_reader.StartOf(u"row"))
+                readRow();
+        }
+    }
+
+private:
+    void readRow()
+    {
+        bool ok = false;
+        const int number = m_reader.Attribute("r").toInt(&ok);
+        m_row = ok && number > 0 ? number : m_row + 1;
+        QStringList cells;
+        int column = -1;
+        while (m_reader.NextElement() && !m_reader.EndOf(u"row")) {
+            if (!m_reader.StartOf(u"c"))
+                continue;
+            const QString reference = m_reader.Attribute("r");
+            const int referenced = reference.isEmpty() ? column + 1 : columnOfReference(reference);
+            if (referenced < 0)
+                throw m_reader.Fail(QStringLiteral("单元格位置“%1”无效").arg(reference));
+            column = referenced;
+            m_rows.CheckColumn(m_row, column);
+            const QString text = readCell();
+            if (text.isEmpty())
+                continue;
+            while (cells.size() <= column)
+                cells << QString();
+            cells[column] = text;
+        }
+        m_rows.Add(m_row, cells);
+    }
+
+    QString readCell()
+    {
+        const QString type = m_reader.Attribute("t");
+        const int format = m_reader.Attribute("s").toInt();
+        QString value;
+        QString inlineText;
+        while (m_reader.NextElement() && !m_reader.EndOf(u"c")) {
+            if (m_reader.StartOf(u"v"))
+                value = m_reader.ElementText();
+            else if (m_reader.StartOf(u"is"))
+                inlineText = m_reader.RunsText();
+            else if (m_reader.isStartElement())
+                m_reader.skipCurrentElement();
+        }
+        return cellText(type, format, value, inlineText);
+    }
+
+    QString cellText(const QString &type, int format, const QString &value, const QString &inlineText) const
+    {
+        if (type == QLatin1String("s"))
+            return sharedString(value);
+        if (type == QLatin1String("inlineStr"))
+            return inlineText;
+        if (type == QLatin1String("b"))
+            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (type == QLatin1String("str") || type == QLatin1String("e"))
+            return value;
+        if (type == QLatin1String("d"))
+            return QDateTime::fromString(value, Qt::ISODate).date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (value.isEmpty())
+            return value;
+        return m_parts.dateFormats.value(format) ? dateText(value, m_parts.date1904) : numberText(value);
+    }
+
+    QString sharedString(const QString &value) const
+    {
+        bool ok = false;
+        const qsizetype index = value.toLongLong(&ok);
+        if (!ok || index < 0 || index >= m_parts.sharedStrings.size())
+            throw m_reader.Fail(QStringLiteral("共享字符串序号“%1”超出范围").arg(value));
+        return m_parts.sharedStrings.at(index);
+    }
+
+    const WorkbookParts &m_parts;
+    PartReader m_reader;
+    SheetRows &m_rows;
+    int m_row = 0;
+};
+
+// The workbook's first sheet and what it needs, found through the package's
+// relationships as Excel writes them.
+WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
+{
+    const QString workbook =
+        targetOfType(relationshipsOf(archive, QString(), sourceName), u"/officeDocument", QStringLiteral("xl/workbook.xml"));
+    const std::optional<QByteArray> bytes = archive.Read(workbook);
+    if (!bytes)
+        throw badWorkbook(sourceName, QStringLiteral("缺少工作簿“%1”").arg(workbook));
+    const QHash<QString, Relationship> relationships = relationshipsOf(archive, workbook, sourceName);
+
+    WorkbookParts parts;
+    PartReader reader(*bytes, sourceName, workbook);
+    while (reader.NextElement()) {
+        if (reader.StartOf(u"workbookPr")) {
+            const QString date1904 = reader.Attribute("date1904");
+            parts.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
+        } else if (reader.StartOf(u"sheet") && parts.sheet.isEmpty()) {
+            // The relationship id is the one attribute of a namespace.
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+                    parts.sheet = relationships.value(attribute.value().toString()).target;
+            if (parts.sheet.isEmpty())
+                throw badWorkbook(sourceName, QStringLiteral("找不到第一张工作表"));
+        }
+    }
+    if (parts.sheet.isEmpty())
+        throw badWorkbook(sourceName, QStringLiteral("工作簿中没有工作表"));
+    const QString strings = targetOfType(relationships, u"/sharedStrings", QString());
+    parts.sharedStrings = sharedStringsOf(archive.Read(strings), sourceName, strings);
+    const QString styles = targetOfType(relationships, u"/styles", QString());
+    parts.dateFormats = dateFormatsOf(archive.Read(styles), sourceName, styles);
+    return parts;
+}
+
+} // namespace
+
+Sheet ParseXlsx(const QByteArray &bytes, const QString &sourceName)
+{
+    const Archive archive(bytes, sourceName);
+    const WorkbookParts parts = workbookParts(archive, sourceName);
+    const std::optional<QByteArray> sheet = archive.Read(parts.sheet);
+    if (!sheet)
+        throw badWorkbook(sourceName, QStringLiteral("缺少工作表“%1”").arg(parts.sheet));
+    SheetRows rows(sourceName);
+    SheetReader(parts, *sheet, rows).Run();
+    return rows.Take();
+}
+
+} // namespace qm

@@ -1,0 +1,206 @@
+#include "page/BatchPrint.h"
+
+#include "controls/AmountText.h"
+#include "controls/Binding.h"
+#include "controls/ControlValue.h"
+#include "controls/TQmCheck.h"
+#include "controls/TQmCurEdit.h"
+#include "controls/TQmEdit.h"
+#include "page/Unt_Page.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+bool isMoneyEdit(const TQmControl *control)
+{
+    const auto *edit = qobject_cast<const TQmEdit *>(control);
+    return edit && edit->MoneyChange() != 0;
+}
+
+// Money fields take figures (thousands separators allowed) or capitals.
+// ReadAmount reads both and gives 0 for anything else, so text it reads as 0
+// must be a zero in figures.
+bool isAmountText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || ReadAmount(trimmed) != 0)
+        return true;
+    bool figures = false;
+    WithoutCommas(trimmed).toDouble(&figures);
+    return figures;
+}
+
+// The forms a check mark's Checked takes as text; an empty cell unticks it.
+bool isCheckText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool number = false;
+    trimmed.toLongLong(&number);
+    return trimmed.isEmpty() || number || trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+        || trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+}
+
+// What the control expects, in the words of a message; empty when any text
+// fits.
+QString expectedKind(const TQmControl *control, const QString &text)
+{
+    if ((qobject_cast<const TQmCurEdit *>(control) || isMoneyEdit(control)) && !isAmountText(text))
+        return QStringLiteral("金额");
+    if (qobject_cast<const TQmCheck *>(control) && !isCheckText(text))
+        return QStringLiteral("勾选值（1、0、True 或 False）");
+    return QString();
+}
+
+void fillControl(TQmControl *control, const QString &text)
+{
+    if (qobject_cast<TQmCurEdit *>(control)) {
+        SetValueText(control, PlainAmountText(ReadAmount(text)));
+    } else if (qobject_cast<TQmCheck *>(control)) {
+        SetValueText(control, text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed());
+    } else {
+        SetValueText(control, text);
+        if (auto *edit = qobject_cast<TQmEdit *>(control))
+            edit->LeaveEdit();
+    }
+}
+
+int automaticColumn(const TQmControl *control, const QStringList &header)
+{
+    QStringList names;
+    const BindingEntry entry = FindBindingEntry(control->Target(), control->Name());
+    if (entry.found)
+        names << entry.field << entry.kind + u'.' + entry.field;
+    names << control->Name();
+    for (const QString &name : names)
+        for (qsizetype column = 0; column < header.size(); ++column)
+            if (!name.isEmpty() && header[column].trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return int(column);
+    return -1;
+}
+
+QList<TQmControl *> controlsTakingValues(const TfrmPage &page)
+{
+    QList<TQmControl *> controls;
+    for (TQmControl *control : page.ControlsInDocumentOrder())
+        if (!StoredValuePath(control).isEmpty())
+            controls << control;
+    return controls;
+}
+
+} // namespace
+
+QString BadCell::Message() const
+{
+    return QStringLiteral("第 %1 行“%2”列的“%3”不是%4，不能填入“%5”。").arg(row).arg(column, text, expected, control);
+}
+
+BatchRecords::BatchRecords(TfrmPage &page, Sheet sheet)
+    : m_page(page), m_sheet(std::move(sheet))
+{
+    for (TQmControl *control : controlsTakingValues(page))
+        m_matches.append({control, automaticColumn(control, m_sheet.header)});
+}
+
+QString BatchRecords::ColumnLabel(int column) const
+{
+    const QString header = m_sheet.header.value(column).trimmed();
+    return header.isEmpty() ? QStringLiteral("第 %1 列").arg(column + 1) : header;
+}
+
+void BatchRecords::SetColumn(int match, int column)
+{
+    m_matches[match].column = column;
+}
+
+bool BatchRecords::AnyColumnMatched() const
+{
+    return std::any_of(m_matches.cbegin(), m_matches.cend(),
+                       [](const ColumnMatch &match) { return match.control && match.column >= 0; });
+}
+
+std::optional<BadCell> BatchRecords::CheckRecord(int index) const
+{
+    for (const ColumnMatch &match : m_matches) {
+        if (!match.control || match.column < 0)
+            continue;
+        const QString text = m_sheet.Cell(index, match.column);
+        const QString expected = expectedKind(match.control, text);
+        if (!expected.isEmpty())
+            return BadCell{index, m_sheet.records.at(index).row, ColumnLabel(match.column), text,
+                           match.control->Name(), expected};
+    }
+    return std::nullopt;
+}
+
+std::optional<BadCell> BatchRecords::FillRecord(int index) const
+{
+    if (std::optional<BadCell> bad = CheckRecord(index))
+        return bad;
+    for (const ColumnMatch &match : m_matches)
+        if (match.control && match.column >= 0)
+            fillControl(match.control, m_sheet.Cell(index, match.column));
+    return std::nullopt;
+}
+
+KeptValues::KeptValues(const TfrmPage &page)
+{
+    for (TQmControl *control : controlsTakingValues(page))
+        m_values.append({control, ValueText(control)});
+}
+
+void KeptValues::Restore() const
+{
+    for (const auto &[control, value] : m_values) {
+        if (!control)
+            continue;
+        const TQmControl::ChangeEventBlocker quiet(control);
+        SetValueText(control, value);
+    }
+}
+
+BatchOutcome PrintRecords(const BatchRecords &records, PageJob &job, int first, int last, BatchListener &listener)
+{
+    BatchOutcome outcome;
+    const int total = last - first + 1;
+    for (int index = first; index <= last; ++index) {
+        if (!listener.Continue(index - first, total)) {
+            outcome.stopped = true;
+            return outcome;
+        }
+        if (const std::optional<BadCell> bad = records.FillRecord(index)) {
+            if (!listener.SkipRecord(*bad)) {
+                outcome.stopped = true;
+                return outcome;
+            }
+            outcome.skipped << index;
+            continue;
+        }
+        job.PrintSheet();
+        outcome.printed << index;
+    }
+    listener.Continue(total, total);
+    return outcome;
+}
+
+BatchOutcome PrintRecords(const BatchRecords &records, QPrinter &printer, int first, int last,
+                          BatchListener &listener)
+{
+    PageJob job(records.Page(), printer);
+    const BatchOutcome outcome = PrintRecords(records, job, first, last, listener);
+    job.Finish();
+    return outcome;
+}
+
+BatchOutcome ExportRecords(const BatchRecords &records, const QString &path, FormPicture form, int first, int last,
+                           BatchListener &listener)
+{
+    BatchOutcome outcome;
+    ExportPdf(records.Page(), path, form,
+              [&](PageJob &job) { outcome = PrintRecords(records, job, first, last, listener); });
+    return outcome;
+}
+
+} // namespace qm

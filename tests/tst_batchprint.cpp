@@ -1,0 +1,271 @@
+// Batch printing: the records of a spreadsheet filled onto the page one by
+// one, matched to its fields, printed or exported one sheet per record.
+#include "app/Unt_BatchPrint.h"
+#include "common/EncodedText.h"
+#include "controls/ControlValue.h"
+#include "controls/TQmControl.h"
+#include "controls/TQmCurEdit.h"
+#include "controls/TQmEdit.h"
+#include "page/BatchPrint.h"
+#include "page/PrintPipeline.h"
+#include "page/Unt_Page.h"
+#include "tests/TestDialogs.h"
+#include "tests/TestPage.h"
+#include "tests/TestPdf.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace qm;
+
+namespace {
+
+// Answers every message box that comes up with the next of `keys` (Enter
+// once they are used up) and keeps each box's text.
+class MessageAnswers {
+public:
+    explicit MessageAnswers(QList<Qt::Key> keys) : m_keys(std::move(keys))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == m_answered.data())
+                return;
+            m_answered = box;
+            texts << box->text();
+            QTest::keyClick(box, m_keys.isEmpty() ? Qt::Key_Enter : m_keys.takeFirst());
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QList<Qt::Key> m_keys;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answered;
+};
+
+// 名称 fills the bound Qm1, Qm2 its namesake; 金额 matches no field by
+// itself; 备注 nothing at all.
+Sheet payments(const QList<QStringList> &records)
+{
+    Sheet sheet;
+    sheet.header = {"名称", "金额", " qm2 ", "备注"};
+    for (int i = 0; i < records.size(); ++i)
+        sheet.records.append({i + 2, records[i]});
+    return sheet;
+}
+
+const QList<QStringList> kThree = {{"甲公司", "1234.5", "A-1", "x"}, {"乙公司", "88", "B-2"}, {"丙公司", "1,000", "C-3"}};
+
+} // namespace
+
+class TestBatchPrint : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PageFixture> m_fixture;
+    TfrmPage *m_page = nullptr;
+    QTemporaryDir m_output;
+
+    TQmControl *place(const QString &className, const QString &name, double left, double top)
+    {
+        TQmControl *control = PlaceControl(*m_page, className, name);
+        control->setMMLeft(left);
+        control->setMMTop(top);
+        return control;
+    }
+
+    // A bound payee name, a plain field, a money grid with its capitals, a
+    // label: the money grid is matched by hand to 金额.
+    std::unique_ptr<TfrmBatchPrint> openDialog(const QList<QStringList> &records)
+    {
+        auto dialog = std::make_unique<TfrmBatchPrint>(*m_page, payments(records), QStringLiteral("付款.csv"),
+                                                       QDomElement());
+        dialog->show();
+        dialog->ColumnChooser(2)->setCurrentIndex(2);
+        return dialog;
+    }
+
+    QString pdfPath(const QString &name) const { return m_output.filePath(name + QStringLiteral(".pdf")); }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<PageFixture>();
+        m_page = m_fixture->page;
+        LoadControlResources();
+        m_page->setMMWidth(150);
+        m_page->setMMHeight(80);
+        place(QStringLiteral("TQmEdit"), QStringLiteral("Qm1"), 20, 10)
+            ->setTarget(EncodeText(QStringLiteral("Qm1:收款人.名称|")));
+        place(QStringLiteral("TQmEdit"), QStringLiteral("Qm2"), 20, 20)->setProperty("Text", QStringLiteral("原值"));
+        place(QStringLiteral("TQmCurEdit"), QStringLiteral("Qm3"), 20, 30)->setProperty("ResponseControl", "Qm4");
+        place(QStringLiteral("TQmEdit"), QStringLiteral("Qm4"), 20, 50)->setProperty("MoneyEdit", "Qm3");
+        place(QStringLiteral("TQmLabel"), QStringLiteral("Qm5"), 20, 60)->setProperty("Text", QStringLiteral("标签"));
+    }
+    void cleanup()
+    {
+        m_fixture.reset();
+    }
+
+    void columnsAreMatchedByBoundFieldThenByName()
+    {
+        const BatchRecords records(*m_page, payments(kThree));
+        QStringList matched;
+        for (const ColumnMatch &match : records.Matches())
+            matched << match.control->Name() + u'=' + QString::number(match.column);
+        // The label takes no value; the money grid and its capitals match no
+        // column by themselves.
+        QCOMPARE(matched, (QStringList{"Qm1=0", "Qm2=2", "Qm3=-1", "Qm4=-1"}));
+    }
+
+    void theMappingDialogIsDrivenByTheClerk()
+    {
+        auto dialog = std::make_unique<TfrmBatchPrint>(*m_page, payments(kThree), QStringLiteral("付款.csv"),
+                                                       QDomElement());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(dialog->MappingTable()->rowCount(), 4);
+        QCOMPARE(dialog->MappingTable()->item(0, 0)->text(), QStringLiteral("Qm1　单行文本（收款人.名称）"));
+        QCOMPARE(dialog->ColumnChooser(0)->currentText(), QStringLiteral("名称"));
+        QCOMPARE(dialog->ColumnChooser(1)->currentText(), QStringLiteral("qm2"));
+        QCOMPARE(dialog->ColumnChooser(2)->currentText(), QStringLiteral("（不填）"));
+        // The first record is on the page at once.
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲公司"));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm2")), QStringLiteral("A-1"));
+
+        // The clerk gives the money grid the column 金额: the grid and its
+        // capitals follow at once.
+        QComboBox *grid = dialog->ColumnChooser(2);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentText(), QStringLiteral("金额"));
+        QCOMPARE(static_cast<TQmCurEdit *>(m_page->ControlNamed("Qm3"))->Value(), 1234.5);
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm4")), QStringLiteral("壹仟贰佰叁拾肆元伍角"));
+
+        // Starting the range at the second record shows that one.
+        QTest::keyClick(dialog->FromEdit(), Qt::Key_Up);
+        QCOMPARE(dialog->FromEdit()->value(), 2);
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("乙公司"));
+        QCOMPARE(static_cast<TQmCurEdit *>(m_page->ControlNamed("Qm3"))->Value(), 88.0);
+
+        // Closing puts back what the page held.
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QString());
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm2")), QStringLiteral("原值"));
+        QCOMPARE(static_cast<TQmCurEdit *>(m_page->ControlNamed("Qm3"))->Value(), 0.0);
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm4")), QString());
+    }
+
+    // The export button asks for a file and writes one page per record;
+    // every page holds its own record, drawn from the paper's corner.
+    void exportWritesOnePdfPagePerRecord()
+    {
+        auto dialog = openDialog(kThree);
+        const QString pdf = pdfPath(QStringLiteral("all"));
+        ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
+            files->selectFile(pdf.chopped(4));
+            static_cast<QDialog *>(files)->accept();
+        });
+        MessageAnswers answers({});
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
+        QVERIFY(chooseFile.done());
+        QCOMPARE(answers.texts, (QStringList{QStringLiteral("已将 3 条记录导出到“%1”。").arg(pdf)}));
+        QCOMPARE(PdfPageCount(pdf), 3);
+        const QStringList names = {"甲公司", "乙公司", "丙公司"};
+        const QStringList capitals = {"壹仟贰佰叁拾肆元伍角", "捌拾捌元整", "壹仟元整"};
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = PdfPageText(pdf, page);
+            for (int other = 0; other < 3; ++other)
+                QCOMPARE(text.contains(names[other]), other == page - 1);
+            QVERIFY2(text.contains(capitals[page - 1]), qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("原值")));
+        }
+        // A PDF has no printer margins: the edit's text starts 1 mm inside
+        // it, at 21 mm, whatever offsets the workstation's printer has.
+        QVERIFY(qAbs(PdfWordBox(pdf, 1, QStringLiteral("甲公司")).left() - 21) < 0.3);
+    }
+
+    // The real print path: one job on the printer, a sheet per record of the
+    // range; every printed record then takes the after-print step.
+    void aRangePrintsInOneJob()
+    {
+        auto dialog = openDialog(kThree);
+        const QString pdf = pdfPath(QStringLiteral("range"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        class Quiet : public BatchListener {
+        public:
+            bool Continue(int, int) override { return true; }
+            bool SkipRecord(const BadCell &) override { return false; }
+        } quiet;
+        const BatchOutcome outcome = PrintRecords(dialog->Records(), printer, 1, 2, quiet);
+        QCOMPARE(outcome.printed, (QList<int>{1, 2}));
+        QCOMPARE(PdfPageCount(pdf), 2);
+        QVERIFY(PdfPageText(pdf, 1).contains(QStringLiteral("乙公司")));
+        QVERIFY(PdfPageText(pdf, 2).contains(QStringLiteral("丙公司")));
+    }
+
+    void aBadCellIsSkippedOrStops_data()
+    {
+        QTest::addColumn<int>("badRecord");
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("skip") << 1 << Qt::Key_Enter << 2 << QStringLiteral("已将 2 条记录导出到");
+        QTest::newRow("stop") << 1 << Qt::Key_Escape << 1 << QStringLiteral("已中途停止，其余记录没有导出。");
+        QTest::newRow("stop at the first record: no file")
+            << 0 << Qt::Key_Escape << 0 << QStringLiteral("没有导出任何记录，没有写文件。");
+    }
+    void aBadCellIsSkippedOrStops()
+    {
+        QFETCH(int, badRecord);
+        QFETCH(Qt::Key, answer);
+        QFETCH(int, pages);
+        QFETCH(QString, summary);
+        QList<QStringList> records = kThree;
+        records[badRecord][1] = QStringLiteral("十块");
+        auto dialog = openDialog(records);
+        const QString pdf = pdfPath(QStringLiteral("bad%1").arg(QTest::currentDataTag()).remove(u' '));
+        MessageAnswers answers({answer});
+        dialog->ExportTo(pdf);
+        QCOMPARE(answers.texts.size(), 2);
+        QCOMPARE(answers.texts[0], QStringLiteral("第 %1 行“金额”列的“十块”不是金额，不能填入“Qm3”。\n"
+                                                  "跳过这条记录继续，还是停止？")
+                                       .arg(badRecord + 2));
+        QVERIFY2(answers.texts[1].contains(summary), qPrintable(answers.texts[1]));
+        QCOMPARE(QFile::exists(pdf), pages > 0);
+        if (pages > 0)
+            QCOMPARE(PdfPageCount(pdf), pages);
+    }
+
+    // Capitals are read as amounts; a check of every cell comes before any
+    // value reaches the page.
+    void amountsInCapitalsFit()
+    {
+        BatchRecords records(*m_page, payments({{"甲", "壹佰元整"}, {"乙", "0.00"}, {"丙", "1,2,3元"}}));
+        records.SetColumn(2, 1);
+        QVERIFY(!records.FillRecord(0));
+        QCOMPARE(static_cast<TQmCurEdit *>(m_page->ControlNamed("Qm3"))->Value(), 100.0);
+        QVERIFY(!records.CheckRecord(1));
+        const std::optional<BadCell> bad = records.FillRecord(2);
+        QVERIFY(bad);
+        QCOMPARE(bad->row, 4);
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲"));
+    }
+};
+
+QTEST_MAIN(TestBatchPrint)
+#include "tst_batchprint.moc"
