@@ -1,12 +1,15 @@
 #include "objects/Unt_ChooseTarget.h"
 
 #include "common/EncodedText.h"
+#include "common/QmError.h"
 #include "controls/Binding.h"
 #include "objects/ObjectDialogs.h"
 #include "objects/RecordsGrid.h"
 #include "objects/Unt_SetTargetField.h"
+#include "targets/RecordImport.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,6 +123,7 @@ void TfrmChooseTarget::buildLayout()
     pmnSimple->addAction(QStringLiteral("设为组合对象"), this, &TfrmChooseTarget::mniToGroupClick);
     pmnKind = buildKindMenu(lstKind, QStringLiteral("pmnKind"));
     pmnKind->addAction(QStringLiteral("设为单一对象"), this, &TfrmChooseTarget::mniToSingleClick);
+    pmnKind->addAction(QStringLiteral("导入记录..."), this, &TfrmChooseTarget::mniImportClick);
     for (QListWidget *list : {lstSimple, lstKind})
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { lstSelectionChanged(list); });
 
@@ -280,6 +284,27 @@ void TfrmChooseTarget::lstSelectionChanged(QListWidget *list)
 void TfrmChooseTarget::loadRecords(const QDomElement &kind)
 {
     m_records->load(kind);
+}
+
+// A group object takes the records of a spreadsheet whose first row names
+// the fields; a single object collects its values by itself.
+void TfrmChooseTarget::mniImportClick()
+{
+    QListWidgetItem *entry = selectedEntry(lstKind);
+    if (!entry)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入记录"), QString(),
+                                                      QStringLiteral("表格文件 (*.csv *.txt *.xlsx);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    const QDomElement kind = kindOf(entry);
+    try {
+        const int added = ImportRecords(kind, path);
+        showObjectMessage(this, QStringLiteral("已导入 %1 条记录。").arg(added));
+    } catch (const QmError &error) {
+        showObjectMessage(this, error.message());
+    }
+    loadRecords(kind);
 }
 
 void TfrmChooseTarget::mniAddClick(QListWidget *list)

@@ -67,6 +67,7 @@ private:
     void mniEditClick(QListWidget *list);
     void mniToGroupClick();
     void mniToSingleClick();
+    void mniImportClick();
     void moveEntry(QListWidgetItem *entry, KindType type);
 
     void btnDeleteClick();

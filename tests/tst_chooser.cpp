@@ -8,6 +8,7 @@
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -382,6 +383,25 @@ private slots:
         c.clickCell(3, 0);
         typeText(QStringLiteral("x"));
         QVERIFY(c.editing());
+    }
+
+    // A group object takes the records of a spreadsheet; a field it lacks
+    // is added.
+    void importingRecordsFromASpreadsheet()
+    {
+        Chooser c({{QStringLiteral("收款人"), QStringLiteral("1"), {QStringLiteral("名称")}, {{QStringLiteral("张三")}}}});
+        c.folder.write(QStringLiteral("payees.csv"), QStringLiteral("名称,账号\n李四,6222002\n").toUtf8());
+        c.open(1, QStringLiteral("收款人"));
+        ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
+            files->selectFile(c.folder.path(QStringLiteral("payees.csv")));
+            static_cast<QDialog *>(files)->accept();
+        });
+        const QString shown = AnsweringMessage([&] { c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0); });
+        QVERIFY(chooseFile.done());
+        QCOMPARE(shown, message(QStringLiteral("已导入 1 条记录。")));
+        QCOMPARE(c.captions(), (QStringList{QStringLiteral("名称"), QStringLiteral("账号")}));
+        QCOMPARE(c.cell(1, 0), QStringLiteral("李四"));
+        QCOMPARE(c.cell(1, 1), QStringLiteral("6222002"));
     }
 
     void emptyingARecordDeletesItWithoutAsking()
