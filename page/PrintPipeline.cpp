@@ -136,13 +136,17 @@ PrintJob PrintJobOf(const TfrmPage &page)
     return PrintJob{page.OffSetX(), page.OffSetY(), page.PrintDir() != 0, ReadAbeam(true), ReadAbeam(false)};
 }
 
-void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job)
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
+                const std::function<void(TQmControl &)> &afterEach)
 {
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
     PrintCanvas canvas{&device, &painter, job};
-    for (TQmControl *control : printedControls(page))
+    for (TQmControl *control : printedControls(page)) {
         control->PrintSelf(&canvas);
+        if (afterEach)
+            afterEach(*control);
+    }
 }
 
 void PrintPage(TfrmPage &page, QPrinter &printer)

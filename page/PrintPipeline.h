@@ -4,6 +4,8 @@
 #include <QPageSize>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -43,9 +45,11 @@ PrintJob PrintJobOf(const TfrmPage &page);
 // The render path: draws the page's controls in document order onto
 // `painter`, open on `device`, by the job's constants; pictures not meant for
 // paper stay off. It only draws: no value is kept and nothing recorded, so a
-// print, a preview and an export draw the same. Throws QmError when a control
-// cannot print.
-void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job);
+// print, a preview and an export draw the same. `afterEach`, when given, runs
+// after each control has drawn (what it drew can be measured there). Throws
+// QmError when a control cannot print.
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
+                const std::function<void(TQmControl &)> &afterEach = {});
 
 // Prints the page on the printer named by "DefaultPrint". Throws QmError when
 // no printer is installed or a control cannot print; the job is ended then too.
