@@ -728,6 +728,7 @@ private slots:
         QFETCH(QString, message);
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
         const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
+        const qsizetype documents = QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size();
         m_folder->write(QStringLiteral("in/别的.xml"), content);
         ModalAnswers answers;
         QString shown;
@@ -736,7 +737,7 @@ private slots:
         chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnInsertItem"));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(message), qPrintable(shown));
         QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
-        QCOMPARE(QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size(), documents);
     }
 
     void failedIndexSaveNamesTheFile()

@@ -3,6 +3,7 @@
 // driven as the clerk drives them.
 #include "app/Unt_Main.h"
 #include "common/Settings.h"
+#include "controls/ControlValue.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
 #include "page/PrintPipeline.h"
@@ -328,6 +329,8 @@ private slots:
         QFETCH(bool, printed);
         std::unique_ptr<TfrmMain> window;
         TfrmPage *page = shownWindow(window)->Page();
+        // In place of the sample template the window opened.
+        page->ClearPage();
         page->setMMWidth(100);
         page->setMMHeight(50);
         for (const auto &[name, left] : {std::pair{"Qm1", 2.0}, std::pair{"Qm2", 20.0}, std::pair{"Qm3", 1.0}}) {
@@ -472,12 +475,10 @@ private slots:
     {
         std::unique_ptr<TfrmMain> window;
         TfrmPage *page = shownWindow(window)->Page();
-        page->setMMWidth(120);
-        page->setMMHeight(60);
-        TQmControl *edit = PlaceControl(*page, QStringLiteral("TQmEdit"), QStringLiteral("Qm1"));
-        edit->setProperty("Text", QStringLiteral("EXPORTED"));
-        edit->setMMLeft(20);
-        edit->setMMTop(20);
+        // The window opened the first template of the library, 进账单;
+        // Qm5 is its payer's name.
+        QVERIFY(window->CurrentTemplate());
+        SetValueText(page->ControlNamed(QStringLiteral("Qm5")), QStringLiteral("EXPORTED"));
 
         const QString pdf = pdfPath(QStringLiteral("menu"));
         QString proposed;
@@ -491,8 +492,8 @@ private slots:
         });
         window->findChild<QAction *>(QStringLiteral("mniExportPdf"))->trigger();
         QVERIFY(answers.allUsed());
-        // No template is open: the date alone names the file.
-        QCOMPARE(proposed, PdfFileName(QString(), QDate::currentDate()));
+        QCOMPARE(proposed, QStringLiteral("进账单_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                               + QStringLiteral(".pdf"));
         QVERIFY(PdfText(pdf).contains(QStringLiteral("EXPORTED")));
     }
 };
