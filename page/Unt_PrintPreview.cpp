@@ -54,7 +54,6 @@ TfrmPrintPreview::TfrmPrintPreview(PreviewSource &source, QWidget *parent)
     imgPaper = new QLabel(pnlPaper);
     imgPaper->setObjectName(QStringLiteral("imgPaper"));
     imgPaper->setFrameShape(QFrame::Box);
-    imgPaper->setMargin(0);
     pnlPaper->setWidget(imgPaper);
 
     auto *layout = new QVBoxLayout(this);

@@ -371,12 +371,15 @@ private slots:
         // 100% is the paper's real size on the screen.
         const int realWidth = qRound(100 * preview.logicalDpiX() / 25.4);
         zoom->setFocus();
-        for (const auto &[typed, percent] : {std::pair{"200", 200}, std::pair{"50", 50}, std::pair{"100", 100}}) {
-            QTest::keyClicks(zoom, QLatin1String(typed));
+        // The list: 适合宽度, 50%, 75%, 100%, 125%, 150%, 200%, 300%.
+        const QList<QPair<QList<Qt::Key>, int>> steps{
+            {{Qt::Key_End, Qt::Key_Up}, 200}, {{Qt::Key_Home, Qt::Key_Down}, 50}, {{Qt::Key_Down, Qt::Key_Down}, 100}};
+        for (const auto &[keys, percent] : steps) {
+            for (const Qt::Key key : keys)
+                QTest::keyClick(zoom, key);
             QCOMPARE(preview.Zoom(), percent);
             QVERIFY2(qAbs(preview.Picture().width() - realWidth * percent / 100) <= 1,
                      qPrintable(QString::number(preview.Picture().width())));
-            QTest::qWait(600); // the combo's keyboard search starts afresh
         }
         // A size change that keeps the zoom draws nothing anew.
         const qint64 drawn = preview.Picture().cacheKey();
