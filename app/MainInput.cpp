@@ -136,9 +136,13 @@ bool TfrmMain::ApplicationEvents1Message(QObject *watched, QEvent *event)
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
 {
-    // F5 prints in either mode, as the label in the view area promises.
+    // F5 prints in either mode, as the label in the view area promises;
+    // Ctrl+F5 shows the print preview.
     if (event->key() == Qt::Key_F5) {
-        mniPrintClick();
+        if (event->modifiers() & Qt::ControlModifier)
+            mniPreviewClick();
+        else
+            mniPrintClick();
         return true;
     }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)

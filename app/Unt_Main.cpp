@@ -15,13 +15,18 @@
 #include "objects/Unt_ChooseTarget.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_BackAndRes.h"
+#include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
 #include "page/Unt_PrintDlg.h"
+#include "page/Unt_PrintPreview.h"
 #include "targets/TargetStore.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDate>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -173,10 +178,14 @@ void TfrmMain::createMenu()
 
     QMenu *print = addMenu(QStringLiteral("mnuPrint"), QStringLiteral("打印"));
     mniPrint = addMenuItem(print, QStringLiteral("mniPrint"), QStringLiteral("打印"), &TfrmMain::mniPrintClick);
-    mniPrintZero = addMenuItem(print, QStringLiteral("mniPrintZero"), QStringLiteral("打印基准点"),
-                               &TfrmMain::mniPrintZeroClick);
+    mniPreview =
+        addMenuItem(print, QStringLiteral("mniPreview"), QStringLiteral("打印预览"), &TfrmMain::mniPreviewClick);
+    mniExportPdf = addMenuItem(print, QStringLiteral("mniExportPdf"), QStringLiteral("导出PDF..."),
+                               &TfrmMain::mniExportPdfClick);
     mniBatchPrint = addMenuItem(print, QStringLiteral("mniBatchPrint"), QStringLiteral("批量打印..."),
                                 &TfrmMain::mniBatchPrintClick);
+    mniPrintZero = addMenuItem(print, QStringLiteral("mniPrintZero"), QStringLiteral("打印基准点"),
+                               &TfrmMain::mniPrintZeroClick);
     print->addSeparator();
     addMenuItem(print, QStringLiteral("mniHistory"), QStringLiteral("打印历史"), nullptr);
 
@@ -456,6 +465,8 @@ void TfrmMain::UpdateCommandStates()
     mniRestore->setEnabled(!editing);
     mniRefresh->setEnabled(!editing);
     mniPrint->setEnabled(!editing);
+    mniPreview->setEnabled(!editing);
+    mniExportPdf->setEnabled(!editing);
     mniPrintZero->setEnabled(!editing);
     mniBatchPrint->setEnabled(!editing);
     imgPrint->setEnabled(!editing);
@@ -585,8 +596,15 @@ bool TfrmMain::askBeforePrinting(const QString &key)
 
 void TfrmMain::mniPrintClick()
 {
+    printFilledPage(true);
+}
+
+void TfrmMain::printFilledPage(bool checkArea)
+{
     try {
         if (!askBeforePrinting(QStringLiteral("Print")))
+            return;
+        if (checkArea && !acceptPrintableArea())
             return;
         PrintPage(*m_page);
     } catch (const QmError &error) {
@@ -602,6 +620,56 @@ void TfrmMain::mniPrintClick()
     }
     if (m_current)
         RecordPrint();
+}
+
+bool TfrmMain::acceptPrintableArea()
+{
+    const QStringList outside = FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page));
+    return outside.isEmpty()
+        || confirm(QStringLiteral("字段 %1 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？")
+                       .arg(outside.join(QStringLiteral("、"))),
+                   false);
+}
+
+void TfrmMain::mniPreviewClick()
+{
+    bool print = false;
+    try {
+        if (!acceptPrintableArea())
+            return;
+        FilledPage source(*m_page);
+        TfrmPrintPreview preview(source, this);
+        print = preview.exec() == QDialog::Accepted;
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return;
+    }
+    // The clerk saw the fields that fall outside before the preview came up.
+    if (print)
+        printFilledPage(false);
+}
+
+void TfrmMain::mniExportPdfClick()
+{
+    QFileDialog dlgExportPdf(this, QStringLiteral("导出PDF"));
+    dlgExportPdf.setObjectName(QStringLiteral("dlgExportPdf"));
+    // Qt's own dialog, which takes the background switch below its fields.
+    dlgExportPdf.setOption(QFileDialog::DontUseNativeDialog);
+    dlgExportPdf.setAcceptMode(QFileDialog::AcceptSave);
+    dlgExportPdf.setNameFilter(QStringLiteral("*.pdf"));
+    dlgExportPdf.setDefaultSuffix(QStringLiteral("pdf"));
+    dlgExportPdf.selectFile(PdfFileName(m_current ? m_current->caption : QString(), QDate::currentDate()));
+    auto *ckbBackground = new QCheckBox(QStringLiteral("包含底图"), &dlgExportPdf);
+    ckbBackground->setObjectName(QStringLiteral("ckbBackground"));
+    if (auto *layout = qobject_cast<QGridLayout *>(dlgExportPdf.layout()))
+        layout->addWidget(ckbBackground, layout->rowCount(), 0, 1, layout->columnCount());
+    if (dlgExportPdf.exec() != QDialog::Accepted || dlgExportPdf.selectedFiles().isEmpty())
+        return;
+    try {
+        ExportPdf(*m_page, dlgExportPdf.selectedFiles().constFirst(), ckbBackground->isChecked());
+    } catch (const QmError &error) {
+        showMessage(error.message());
+    }
 }
 
 void TfrmMain::RecordPrint()

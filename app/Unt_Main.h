@@ -119,6 +119,17 @@ private:
     // calibration page on the printer.
     bool askBeforePrinting(const QString &key);
     void mniPrintClick();
+    // Prints the page after the prompt and, with `checkArea`, the warning
+    // about fields outside the printable area; then the after-print step.
+    void printFilledPage(bool checkArea);
+    // True when no field falls outside the printer's printable area, or the
+    // clerk goes on all the same after the warning naming them.
+    bool acceptPrintableArea();
+    // The page as it will print; 打印 in it prints the page.
+    void mniPreviewClick();
+    // The filled page as a PDF file the clerk names, with or without the
+    // background picture.
+    void mniExportPdfClick();
     void mniPrintZeroClick();
     // Prints the records of a spreadsheet on the page's template.
     void mniBatchPrintClick();
@@ -180,6 +191,8 @@ private:
     QAction *mniRestore = nullptr;
     QAction *mniRefresh = nullptr;
     QAction *mniPrint = nullptr;
+    QAction *mniPreview = nullptr;
+    QAction *mniExportPdf = nullptr;
     QAction *mniPrintZero = nullptr;
     QAction *mniBatchPrint = nullptr;
     QAction *mniShowDlg = nullptr;

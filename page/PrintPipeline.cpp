@@ -145,13 +145,17 @@ PrintJob PrintJobOf(const TfrmPage &page)
     return PrintJob{page.OffSetX(), page.OffSetY(), page.PrintDir() != 0, ReadAbeam(true), ReadAbeam(false)};
 }
 
-void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job, FormPicture form)
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job, FormPicture form,
+                const std::function<void(TQmControl &)> &afterEach)
 {
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
     PrintCanvas canvas{&device, &painter, job};
-    for (TQmControl *control : printedControls(page, form))
+    for (TQmControl *control : printedControls(page, form)) {
         control->PrintSelf(&canvas);
+        if (afterEach)
+            afterEach(*control);
+    }
 }
 
 PageJob::PageJob(const TfrmPage &page, QPrinter &printer)

@@ -55,9 +55,10 @@ enum class FormPicture { Left, Drawn };
 // `painter`, open on `device`, by the job's constants; pictures not meant for
 // paper stay off unless `form` draws them. It only draws: no value is kept
 // and nothing recorded, so a print, a preview and an export draw the same.
-// Throws QmError when a control cannot print.
+// `afterEach`, when given, runs after each control has drawn (what it drew
+// can be measured there). Throws QmError when a control cannot print.
 void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
-                FormPicture form = FormPicture::Left);
+                FormPicture form = FormPicture::Left, const std::function<void(TQmControl &)> &afterEach = {});
 
 // One job of one or more sheets of a page: the paper form and the page's
 // orientation are set once, and each sheet shows the values the page holds

@@ -1,9 +1,11 @@
 #pragma once
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <qnamespace.h>
 
+#include <deque>
 #include <functional>
 
 // Runs `act` and answers the first message box that comes up meanwhile by
@@ -40,3 +42,25 @@ private:
     QTimer m_timer;
     bool m_done = false;
 };
+
+// Answers the modal dialogs that come up, one answer per new dialog, in the
+// order given. The timer dies with the object, so no answer leaks into the
+// next test.
+class ModalAnswers {
+public:
+    using Answer = std::function<void(QWidget *)>;
+    ModalAnswers();
+    void add(Answer answer) { m_answers.push_back(std::move(answer)); }
+    bool allUsed() const { return m_answers.empty(); }
+
+private:
+    void answerNext();
+
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    QPointer<QWidget> m_last;
+};
+
+// An answer that presses `key` in the dialog; for a message box, `text`
+// receives "caption|text" first.
+ModalAnswers::Answer PressKey(Qt::Key key, QString *text = nullptr);

@@ -1,48 +1,38 @@
 #pragma once
-// Reading a printed PDF back with poppler's tools.
-#include <QProcess>
+// Reading printed PDF files back with poppler's tools.
+#include <QImage>
+#include <QList>
 #include <QRectF>
-#include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
-// The standard output of a tool that must succeed.
-inline QString ToolOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+// Runs a tool and returns what it wrote; a tool that fails ends the test
+// program with its error output.
+QString RunTool(const QString &program, const QStringList &arguments);
 
-inline int PdfPageCount(const QString &pdf)
-{
-    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(ToolOutput(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
-}
+// A word of the printed text and its box in millimetres from the page's
+// top-left corner. Poppler's box runs horizontally along the glyphs'
+// advances from the drawing point, so its left edge is where the text was
+// put, independent of any glyph's shape.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+// Of one page (counted from 1), or of all pages with `page` 0.
+QList<PdfWord> PdfWords(const QString &pdf, int page = 0);
+// The box of the first word of `page` whose text is `text`; empty when there
+// is none.
+QRectF PdfWordBox(const QString &pdf, int page, const QString &text);
 
+// All the text of the file, as pdftotext reads it.
+QString PdfText(const QString &pdf);
 // The text of one page (counted from 1).
-inline QString PdfPageText(const QString &pdf, int page)
-{
-    const QString number = QString::number(page);
-    return ToolOutput(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
-}
+QString PdfPageText(const QString &pdf, int page);
+int PdfPageCount(const QString &pdf);
 
-// The box of the first word of page `page` whose text is `text`, in
-// millimetres from the paper's top-left corner; empty when there is none.
-inline QRectF PdfWordBox(const QString &pdf, int page, const QString &text)
-{
-    const QString number = QString::number(page);
-    const QString html = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
-                                                                  QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    const double mm = 25.4 / 72;
-    for (const QRegularExpressionMatch &m : word.globalMatch(html))
-        if (m.captured(5) == text)
-            return QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
-                          QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm));
-    return QRectF();
-}
+// The first page's size in millimetres, as pdfinfo gives it in points.
+QSizeF PdfPageSize(const QString &pdf);
+
+// The first page as pdftoppm renders it at `dpi`, in grey.
+QImage RenderedPdf(const QString &pdf, int dpi);

@@ -139,7 +139,7 @@ private slots:
             if (withForm)
                 arguments << "--with-form";
             QCOMPARE(run(arguments).exitCode, 0);
-            const QStringList images = ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                            .split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(images.size() - 2, withForm ? 1 : 0);
         }

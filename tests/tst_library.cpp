@@ -10,6 +10,7 @@
 #include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
+#include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -17,53 +18,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 
 using namespace qm;
 
 namespace {
-
-// Answers the modal dialogs that come up, one answer per new dialog, in the
-// order given. The timer dies with the object, so no answer leaks into the
-// next test.
-class ModalAnswers {
-public:
-    using Answer = std::function<void(QWidget *)>;
-    ModalAnswers()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerNext(); });
-        m_timer.start();
-    }
-    void add(Answer answer) { m_answers.push_back(std::move(answer)); }
-    bool allUsed() const { return m_answers.empty(); }
-
-private:
-    void answerNext()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || m_answers.empty())
-            return;
-        m_last = modal;
-        Answer answer = std::move(m_answers.front());
-        m_answers.pop_front();
-        // Queued, so that a dialog the answer brings up is answered by the
-        // timer too: Qt never re-enters a timer whose slot is running.
-        QPointer<QWidget> target(modal);
-        QMetaObject::invokeMethod(
-            qApp, [answer = std::move(answer), target] { if (target) answer(target); }, Qt::QueuedConnection);
-    }
-
-    QTimer m_timer;
-    std::deque<Answer> m_answers;
-    QPointer<QWidget> m_last;
-};
 
 // Types a name into the name dialog and confirms with Enter.
 ModalAnswers::Answer typeName(const QString &name, QString *caption = nullptr, QString *preset = nullptr)
@@ -77,15 +40,6 @@ ModalAnswers::Answer typeName(const QString &name, QString *caption = nullptr, Q
             *preset = edit->text();
         edit->setText(name);
         QTest::keyClick(edit, Qt::Key_Return);
-    };
-}
-
-ModalAnswers::Answer pressKey(Qt::Key key, QString *text = nullptr)
-{
-    return [=](QWidget *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog); box && text)
-            *text = box->windowTitle() + QLatin1Char('|') + box->text();
-        QTest::keyClick(dialog, key);
     };
 }
 
@@ -375,7 +329,7 @@ private slots:
         TNavBarLink *broken = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
         QString shown;
         ModalAnswers answers;
-        answers.add(pressKey(Qt::Key_Return, &shown));
+        answers.add(PressKey(Qt::Key_Return, &shown));
         QTest::mouseClick(bar(), Qt::LeftButton, {}, linkPoint(bar(), broken));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("进账单.xml")),
                  qPrintable(shown));
@@ -460,8 +414,8 @@ private slots:
         ModalAnswers answers;
         QString refusal;
         answers.add(typeName(QStringLiteral("   ")));
-        answers.add(pressKey(Qt::Key_Return, &refusal));
-        answers.add(pressKey(Qt::Key_Escape));
+        answers.add(PressKey(Qt::Key_Return, &refusal));
+        answers.add(PressKey(Qt::Key_Escape));
         choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
         QVERIFY(answers.allUsed());
         QCOMPARE(refusal, QStringLiteral("提示|请输入名称！"));
@@ -487,7 +441,7 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}, {QStringLiteral("空"), {}}});
         QString shown;
         ModalAnswers answers;
-        answers.add(pressKey(Qt::Key_Return, &shown));
+        answers.add(PressKey(Qt::Key_Return, &shown));
         chooseOnKind(kind, QStringLiteral("btnDelKind"));
         QCOMPARE(shown, refusal);
         QCOMPARE(indexOnDisk(*m_folder), index);
@@ -601,7 +555,7 @@ private slots:
         m_window->OpenLink(linkNamed(bar(), QStringLiteral("银行"), deleted));
         QString question;
         ModalAnswers answers;
-        answers.add(pressKey(Qt::Key_Return, &question));
+        answers.add(PressKey(Qt::Key_Return, &question));
         chooseOnLink(QStringLiteral("银行"), deleted, QStringLiteral("btnDelItem"));
         QCOMPARE(question, QStringLiteral("提示|您确定删除 %1 吗？").arg(deleted));
         QVERIFY(!QFileInfo::exists(m_folder->path(QStringLiteral("Modal/") + deleted + QStringLiteral(".xml"))));
@@ -625,7 +579,7 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("甲"), QStringLiteral("乙")}}});
         TNavBarLink *current = m_window->CurrentTemplate();
         ModalAnswers answers;
-        answers.add(pressKey(Qt::Key_Return));
+        answers.add(PressKey(Qt::Key_Return));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
         QCOMPARE(m_window->CurrentTemplate(), current);
         QCOMPARE(pageMarker(*m_window), QStringLiteral("甲"));
@@ -637,7 +591,7 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
         const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
         ModalAnswers answers;
-        answers.add(pressKey(Qt::Key_Escape));
+        answers.add(PressKey(Qt::Key_Escape));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnDelItem"));
         QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
         QVERIFY(QFileInfo::exists(m_folder->path(QStringLiteral("Modal/甲.xml"))));
@@ -667,7 +621,7 @@ private slots:
     {
         start({{QStringLiteral("银行"), {QStringLiteral("甲"), QStringLiteral("乙")}}}, {QStringLiteral("乙")});
         ModalAnswers answers;
-        answers.add(pressKey(Qt::Key_Return));
+        answers.add(PressKey(Qt::Key_Return));
         QCOMPARE(m_window->CurrentTemplate()->caption, QStringLiteral("乙")); // the copy was opened first
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
         QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
@@ -683,7 +637,7 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}}, {QStringLiteral("甲")});
         ModalAnswers answers;
         QString question;
-        answers.add(pressKey(Qt::Key_Return, &question));
+        answers.add(PressKey(Qt::Key_Return, &question));
         chooseOnLink(QStringLiteral("常用模板"), QStringLiteral("甲"), QStringLiteral("btnDelItem"));
         QCOMPARE(question, QStringLiteral("提示|您确定删除 甲 吗？"));
         QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
@@ -705,7 +659,7 @@ private slots:
         QCOMPARE(captionsOf(groupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("丁")});
 
         // The copy no longer matches: deleting the template leaves it.
-        answers.add(pressKey(Qt::Key_Return));
+        answers.add(PressKey(Qt::Key_Return));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("丁"), QStringLiteral("btnDelItem"));
         QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:")}));
         QVERIFY(m_window->FixedKindGroup()->visible);
@@ -774,15 +728,16 @@ private slots:
         QFETCH(QString, message);
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
         const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
+        const qsizetype documents = QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size();
         m_folder->write(QStringLiteral("in/别的.xml"), content);
         ModalAnswers answers;
         QString shown;
         answers.add(chooseFile(m_folder->path(QStringLiteral("in/别的.xml"))));
-        answers.add(pressKey(Qt::Key_Return, &shown));
+        answers.add(PressKey(Qt::Key_Return, &shown));
         chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnInsertItem"));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(message), qPrintable(shown));
         QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
-        QCOMPARE(QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(m_folder->path(QStringLiteral("Modal"))).entryList(QDir::Files).size(), documents);
     }
 
     void failedIndexSaveNamesTheFile()
@@ -794,7 +749,7 @@ private slots:
         ModalAnswers answers;
         QString shown;
         answers.add(typeName(QStringLiteral("新")));
-        answers.add(pressKey(Qt::Key_Return, &shown));
+        answers.add(PressKey(Qt::Key_Return, &shown));
         choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("ModalTree.xml")),
                  qPrintable(shown));

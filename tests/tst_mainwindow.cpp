@@ -265,7 +265,8 @@ private slots:
         QCOMPARE(buttons, (QStringList{"文件", "打印", "设置", "帮助"}));
         QCOMPARE(describe("mnuFile"),
                  (QStringList{"保存", "取消", "-", "撤销", "重做", "-", "备份", "还原", "-", "刷新"}));
-        QCOMPARE(describe("mnuPrint"), (QStringList{"打印", "打印基准点", "批量打印...", "-", "打印历史"}));
+        QCOMPARE(describe("mnuPrint"),
+                 (QStringList{"打印", "打印预览", "导出PDF...", "批量打印...", "打印基准点", "-", "打印历史"}));
         QCOMPARE(describe("mnuSet"), (QStringList{"打印前提示[v]", "打印基准点前提示[v]", "隐藏操作树[v]", "-",
                                                   "对象设置", "偏移量设置"}));
         QCOMPARE(describe("mnuHelp"), (QStringList{"关于", "帮助", "客户反馈"}));
@@ -301,7 +302,8 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QString>("savePicture");
         QTest::newRow("fill mode") << false << QStringList{"mniBack", "mniRestore", "mniRefresh", "mniPrint",
-                                                           "mniPrintZero", "mniBatchPrint", "mniShowDlg", "mniShowZeroDlg",
+                                                           "mniPreview", "mniExportPdf", "mniBatchPrint",
+                                                           "mniPrintZero", "mniShowDlg", "mniShowZeroDlg",
                                                            "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8", "mniN9"}
                                    << "Save2.png";
         QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",

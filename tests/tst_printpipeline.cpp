@@ -10,6 +10,7 @@
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
+#include "tests/TestPdf.h"
 #include "tests/TestProgramFolder.h"
 #include "tests/TestHelpers.h"
 
@@ -21,9 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,35 +43,11 @@ public:
     void PrintSelf(PrintCanvas *) override { throw QmError(QStringLiteral("无法打印")); }
 };
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// pdfinfo's page size, in millimetres.
-QSizeF pdfPageSize(const QString &pdf)
-{
-    const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    const QRegularExpressionMatch match = size.match(run(QStringLiteral("pdfinfo"), {pdf}));
-    if (!match.hasMatch())
-        qFatal("no page size in %s", qPrintable(pdf));
-    return QSizeF(match.captured(1).toDouble() * kPointMM, match.captured(2).toDouble() * kPointMM);
-}
-
-QString pdfText(const QString &pdf)
-{
-    return run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-}
-
 // The page's top-left part as pdftoppm renders it.
 QImage rendered(const QString &pdf, int dpi, const QSize &part = QSize(3000, 1500))
 {
     const QString stem = pdf + QStringLiteral(".page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
                                      QStringLiteral("-W"), QString::number(part.width()), QStringLiteral("-H"),
                                      QString::number(part.height()), QStringLiteral("-singlefile"), pdf, stem});
     return QImage(stem + QStringLiteral(".pgm"));
@@ -194,11 +169,11 @@ private slots:
 
         // The drawing runs along the template; Qt writes the PDF page in
         // whole points, so half a point is added to the tenth's rounding.
-        const QSizeF page = pdfPageSize(pdf);
+        const QSizeF page = PdfPageSize(pdf);
         const double tolerance = 0.1 + kPointMM / 2;
         QVERIFY2(qAbs(page.width() - 210.08) <= tolerance, qPrintable(QString::number(page.width())));
         QVERIFY2(qAbs(page.height() - 99.75) <= tolerance, qPrintable(QString::number(page.height())));
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("ABC123")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("收款人甲")), qPrintable(text));
         // Nothing of the job's set-up stays for the next one but the form.
@@ -240,7 +215,7 @@ private slots:
         const QPoint middle(qRound(65 / kPointMM), qRound(50 / kPointMM));
         QCOMPARE(hasInk(image, QRect(middle - QPoint(10, 10), QSize(21, 21))), ink);
         // The name tags stay off paper.
-        QVERIFY(!pdfText(pdf).contains(QStringLiteral("Qm1")));
+        QVERIFY(!PdfText(pdf).contains(QStringLiteral("Qm1")));
     }
 
     void jobEndsWhenAControlFails()
@@ -257,7 +232,7 @@ private slots:
         QVERIFY(printer.printerState() != QPrinter::Active);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
         // The job was closed: the file is a whole PDF with what came first.
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("BEFORE1")));
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("BEFORE1")));
     }
 
     void calibrationSquareSitsAtTheDrawingOrigin()
@@ -292,7 +267,7 @@ private slots:
         }
 
         // The four lines below it, one text height and 2 pixels apart.
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         for (const QString &line : {QStringLiteral("1、□为2cm*2cm方框"),
                                     QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
                                     QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),

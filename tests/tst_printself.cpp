@@ -16,14 +16,13 @@
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "tests/TestPage.h"
+#include "tests/TestPdf.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QBuffer>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -43,11 +42,6 @@ constexpr double kAbeamY = -0.5;
 constexpr double kPixelMM = 25.4 / kDpi;
 constexpr double kTwipMM = 25.4 / 1440;
 
-double pointsToMM(double points)
-{
-    return points * 25.4 / 72;
-}
-
 double devicePixelsToMM(double pixels)
 {
     return pixels * 25.4 / kDpi;
@@ -58,51 +52,20 @@ QPointF inMM(const QPoint &pixel)
     return QPointF(devicePixelsToMM(pixel.x()), devicePixelsToMM(pixel.y()));
 }
 
-// A word of the printed text and its box in millimetres. Poppler's box runs
-// horizontally along the glyphs' advances from the drawing point, so its
-// left edge is where the text was put, independent of any glyph's shape.
-struct Word {
-    QString text;
-    QRectF box;
-};
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<Word> wordsOf(const QString &pdf)
-{
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        const QPointF topLeft(pointsToMM(m.captured(1).toDouble()), pointsToMM(m.captured(2).toDouble()));
-        const QPointF bottomRight(pointsToMM(m.captured(3).toDouble()), pointsToMM(m.captured(4).toDouble()));
-        words.append(Word{m.captured(5), QRectF(topLeft, bottomRight)});
-    }
-    return words;
-}
-
 // The names of the fonts the PDF uses, the subset tag dropped.
 QStringList fontsOf(const QString &pdf)
 {
-    const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = RunTool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
     QStringList names;
     for (const QString &line : lines.mid(2))
         names << line.section(u' ', 0, 0).section(u'+', -1);
     return names;
 }
 
-QStringList textsOf(const QList<Word> &words)
+QStringList textsOf(const QList<PdfWord> &words)
 {
     QStringList texts;
-    for (const Word &w : words)
+    for (const PdfWord &w : words)
         texts.append(w.text);
     return texts;
 }
@@ -110,7 +73,7 @@ QStringList textsOf(const QList<Word> &words)
 QImage rendered(const QString &pdf)
 {
     const QString base = pdf.chopped(4);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".png"));
 }
@@ -202,7 +165,7 @@ private slots:
         TQmControl *control = place(className, 37.3, 21.7);
         control->setProperty("Text", QStringLiteral("Qm418"));
 
-        const QList<Word> words = wordsOf(print({control}));
+        const QList<PdfWord> words = PdfWords(print({control}));
         QCOMPARE(textsOf(words), QStringList{QStringLiteral("Qm418")});
         const QPointF expected = expectedCorner(control, rotated, insetX, insetY);
         QVERIFY2(std::abs(words[0].box.left() - expected.x()) <= kPixelMM / 10,
@@ -239,7 +202,7 @@ private slots:
         edit->setAlignment(Vcl::TAlignment(alignment));
         edit->setText(QStringLiteral("Total420"));
 
-        const QList<Word> words = wordsOf(print({edit}));
+        const QList<PdfWord> words = PdfWords(print({edit}));
         QCOMPARE(textsOf(words), QStringList{QStringLiteral("Total420")});
         const double start = expectedCorner(edit, rotated, 1, 1).x();
         const double room = devicePixelsToMM(std::nearbyint(edit->MMWidth() * kDpi / 25.4)) - words[0].box.width();
@@ -260,10 +223,10 @@ private slots:
         TQmControl *combo = place(QStringLiteral("TQmEditComboBox"), 30, 30);
         combo->setProperty("Text", text);
         const QString pdf = print({combo});
-        QVERIFY(wordsOf(pdf).isEmpty());
+        QVERIFY(PdfWords(pdf).isEmpty());
         QVERIFY(inkBox(rendered(pdf)).isEmpty());
         // Not even a font went into the file: no text was drawn at all.
-        QVERIFY(!run(QStringLiteral("pdffonts"), {pdf}).contains(QLatin1String("TrueType")));
+        QVERIFY(!RunTool(QStringLiteral("pdffonts"), {pdf}).contains(QLatin1String("TrueType")));
     }
 
     void memoPrintsTheWholeLinesThatFitItsBox_data()
@@ -287,7 +250,7 @@ private slots:
         memo->setText(QStringLiteral("alpha beta gamma delta epsilon zeta\n") + lines.join(u'\n'));
 
         const QString pdf = print({memo});
-        const QList<Word> words = wordsOf(pdf);
+        const QList<PdfWord> words = PdfWords(pdf);
         const QPointF corner = expectedCorner(memo, rotated, 1, 0);
         const QPointF far = expectedCorner(memo, rotated, memo->MMWidth(), memo->MMHeight());
         const QRectF box(corner, far);
@@ -299,7 +262,7 @@ private slots:
         QVERIFY2(std::abs(words[0].box.top() - box.top()) <= kPixelMM,
                  qPrintable(QStringLiteral("top %1 mm, expected %2 mm").arg(words[0].box.top()).arg(box.top())));
         double lowest = 0;
-        for (const Word &w : words) {
+        for (const PdfWord &w : words) {
             QVERIFY2(w.box.left() >= box.left() - kPixelMM && w.box.right() <= box.right() + kPixelMM, qPrintable(w.text));
             QVERIFY2(w.box.bottom() <= box.bottom() + kPixelMM, qPrintable(w.text));
             lowest = std::max(lowest, w.box.bottom());
@@ -438,7 +401,7 @@ private slots:
         const auto printedIn = [&](const QString &name) {
             font->setName(name);
             const QString pdf = print({label});
-            const QList<Word> words = wordsOf(pdf);
+            const QList<PdfWord> words = PdfWords(pdf);
             return qMakePair(fontsOf(pdf), words.isEmpty() ? QSizeF() : words.first().box.size());
         };
         const auto outright = printedIn(mapped);
@@ -483,7 +446,7 @@ private slots:
         grid->setCurrencySymbol(QStringLiteral("¥"));
         grid->setValue(value);
 
-        const QList<Word> words = wordsOf(print({grid}));
+        const QList<PdfWord> words = PdfWords(print({grid}));
         QCOMPARE(textsOf(words), characters);
         const QPointF corner = expectedCorner(grid, rotated, 0, 0);
         const double middle = corner.y() + grid->MMHeight() / 2;
@@ -507,7 +470,7 @@ private slots:
         grid->setCurrencySymbol(QStringLiteral("¥"));
         grid->setValue(0);
         const QString pdf = print({grid});
-        QVERIFY(wordsOf(pdf).isEmpty());
+        QVERIFY(PdfWords(pdf).isEmpty());
         QVERIFY(inkBox(rendered(pdf)).isEmpty());
     }
 

@@ -84,6 +84,12 @@ QStringList kindNames(const TargetStore &store)
 }
 
 
+// The program folder with a store that holds no kind yet: the shipped one
+// holds the sample templates' data objects.
+struct EmptyStoreFolder : TestProgramFolder {
+    EmptyStoreFolder() { write("Target.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Target/>\n"); }
+};
+
 const QString kLongName = QString(28, QChar(u'票')) + QStringLiteral("据名称");  // 62 GBK bytes: two lines
 
 } // namespace
@@ -93,7 +99,7 @@ class TestTargetStore : public QObject {
 private slots:
     void emptyStoreListsNothing()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         TargetStore store(folder.path("Target.xml"));
         QVERIFY(store.kinds().isEmpty());
         QVERIFY(store.FindKind(QStringLiteral("收款人")).isNull());
@@ -102,7 +108,7 @@ private slots:
 
     void kindNameOf57BytesKeepsItsLineBreak()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         const QString name = QString(28, QChar(u'票')) + QLatin1Char('X');
         const QByteArray gbk = QStringEncoder("GBK").encode(name);
         QCOMPARE(gbk.size(), 57);
@@ -126,7 +132,7 @@ private slots:
     void namesRoundTrip()
     {
         QFETCH(QString, name);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         TargetStore store(folder.path("Target.xml"));
         const QDomElement kind = store.AddKind(name, KindType::Single);
         store.renameColumn(TargetStore::columns(kind).first(), name);
@@ -152,7 +158,7 @@ private slots:
     void lookupsIgnoreLineBreakForm()
     {
         QFETCH(QString, lineBreak);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         QString kind = kindXml(kLongName, QStringLiteral("0"), {{kLongName, kLongName}});
         kind.replace(QStringLiteral("\r\n"), lineBreak);
         folder.write("Target.xml", storeXml({kind}));
@@ -167,7 +173,7 @@ private slots:
 
     void lookupsAndLetterCase()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         QString kind = kindXml(QStringLiteral("收款人"), QStringLiteral("1"), {{QStringLiteral("账号")}});
         kind.replace(EncodeText(QStringLiteral("收款人")), EncodeText(QStringLiteral("收款人")).toLower());
         kind.replace(EncodeText(QStringLiteral("账号")), EncodeText(QStringLiteral("账号")).toLower());
@@ -197,7 +203,7 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, type);
         QFETCH(QStringList, columns);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kindXml(QStringLiteral("甲"), "1", {})}));
         TargetStore store(folder.path("Target.xml"));
         const QString name = QStringLiteral("收款人");
@@ -214,7 +220,7 @@ private slots:
 
     void typeTextOfEveryKind()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kindXml("a", QString(), {}), kindXml("b", QStringLiteral(""), {}), kindXml("c", "1", {}),
                                              kindXml("d", "0", {}), kindXml("e", "2", {})}));
         QStringList types;
@@ -241,7 +247,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, expected);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kind}));
         TargetStore store(folder.path("Target.xml"));
         const QDomElement column = store.AddColumn(store.FindKind("k"), "B");
@@ -251,7 +257,7 @@ private slots:
 
     void deleteColumnKeepsOtherPositions()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kindXml("k", "1", {{"A", "a1", "a2", "a3"}, {"B", "b1", "b2", "b3"},
                                                                  {"C", "c1", "", "c3"}})}));
         TargetStore store(folder.path("Target.xml"));
@@ -261,7 +267,7 @@ private slots:
 
     void deleteRecordRemovesItFromEveryColumn()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kindXml("k", "1", {{"A", "a1", "a2", "a3"}, {"B", "b1", "b2", "b3"}})}));
         TargetStore store(folder.path("Target.xml"));
         store.deleteRecord(TargetStore::records(store.FindKind("k")).at(1));
@@ -270,7 +276,7 @@ private slots:
 
     void addRecordAndSetValue()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kindXml("k", "1", {{"A", "a1"}, {"B", "b1"}, {"C", "c1"}})}));
         TargetStore store(folder.path("Target.xml"));
         const QDomElement kind = store.FindKind("k");
@@ -285,7 +291,7 @@ private slots:
 
     void renameAndRetype()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         // A kind written by hand without name and type.
         folder.write("Target.xml", storeXml({QStringLiteral("<Kind><Values>%1</Values></Kind>")
                                                  .arg(element("Value", element("FieldName", EncodeText("A"))
@@ -308,7 +314,7 @@ private slots:
 
     void deleteKindAndClear()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", storeXml({kindXml("a", "0", {{"A", "1"}}), kindXml("b", "1", {})}));
         TargetStore store(folder.path("Target.xml"));
         store.deleteKind(store.FindKind("a"));
@@ -348,7 +354,7 @@ private slots:
         QFETCH(bool, storing);
         QFETCH(QString, type);
         QFETCH(QStringList, expected);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml",
                      storeXml({kindXml(QStringLiteral("户名"), "0", {{"名称", "张三", "李四"}, {"备注", "老客户", ""}}),
                                kindXml(QStringLiteral("收款人"), "1", {{"名称", "王五"}})}));
@@ -373,7 +379,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, added);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         const QString held = EncodeText(QStringLiteral("Zhang")).toLower();
         QString kind = kindXml(QStringLiteral("户名"), "0", {{"名称", "Zhang"}});
         kind.replace(EncodeText(QStringLiteral("Zhang")), held);
@@ -389,7 +395,7 @@ private slots:
 
     void keepsDeclarationAndWritesUnindented()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         folder.write("Target.xml", "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n<Target>\n</Target>\n");
         TargetStore(folder.path("Target.xml")).AddKind("k", KindType::Single);
         const QByteArray bytes = folder.read("Target.xml");
@@ -410,7 +416,7 @@ private slots:
     void unusableFileIsNamedAndLeftAlone()
     {
         QFETCH(QByteArray, bytes);
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         QFile::remove(folder.path("Target.xml"));
         if (!bytes.isNull())
             folder.write("Target.xml", bytes);
@@ -422,7 +428,7 @@ private slots:
 
     void reloadReadsTheFileAgain()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         TargetStore store(folder.path("Target.xml"));
         TargetStore(folder.path("Target.xml")).AddKind(QStringLiteral("收款人"), KindType::Group);
         QVERIFY(store.FindKind(QStringLiteral("收款人")).isNull());
@@ -437,7 +443,7 @@ private slots:
 
     void failedSaveKeepsTheChangeInMemory()
     {
-        TestProgramFolder folder;
+        EmptyStoreFolder folder;
         TargetStore store(folder.path("Target.xml"));
         // A folder in place of the file: the rename cannot replace it, also for root.
         QFile::remove(folder.path("Target.xml"));
@@ -453,13 +459,13 @@ private slots:
 
     void programStoreFollowsTheProgramFolder()
     {
-        TestProgramFolder first;
+        EmptyStoreFolder first;
         loadStore();
         TargetStore &programStore = store();
         programStore.AddKind(QStringLiteral("收款人"), KindType::Group);
         QCOMPARE(kindNames(TargetStore(first.path("Target.xml"))), QStringList{QStringLiteral("收款人")});
 
-        TestProgramFolder second;
+        EmptyStoreFolder second;
         loadStore();
         QCOMPARE(&store(), &programStore);
         QCOMPARE(QFileInfo(programStore.path()), QFileInfo(second.path("Target.xml")));

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Draws the pictures shipped in data/ (Pic/ and DeskImage/) with tools/picgen.
-#   tools/make-pictures.sh        build picgen in build/ and write into data/
-# The pictures are committed; run this after changing tools/picgen and commit
-# what it writes. The output is the same on every run.
+# Draws the pictures shipped in data/ (Pic/ and DeskImage/) with tools/picgen,
+# and builds the sample templates on picgen's form pictures with
+# tools/samplegen (Modal/, their kind in ModalTree.xml, the data objects they
+# bind to in Target.xml).
+#   tools/make-pictures.sh        build both in build/ and write into data/
+# The output is committed; run this after changing tools/picgen or
+# tools/samplegen and commit what it writes. It is the same on every run.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -11,6 +14,8 @@ build="$here/build"
 data="$here/data"
 
 picgen=""
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 # The normal way: the picgen target of the project's own build tree.
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -24,8 +29,8 @@ fi
 # through a change elsewhere): build picgen on its own against Qt6::Gui.
 if [ -z "$picgen" ] || [ ! -x "$picgen" ]; then
   echo "make-pictures: the project build tree is not usable; building picgen on its own" >&2
-  standalone=$(mktemp -d)
-  trap 'rm -rf "$standalone"' EXIT
+  standalone="$scratch/standalone"
+  mkdir -p "$standalone"
   cat >"$standalone/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(picgen_standalone LANGUAGES CXX)
@@ -41,4 +46,13 @@ EOF
   picgen="$standalone/b/picgen"
 fi
 
-QT_QPA_PLATFORM=offscreen "$picgen" "$data"
+forms="$scratch/forms"
+QT_QPA_PLATFORM=offscreen "$picgen" "$data" "$forms"
+
+# The templates are written by the program's own code: samplegen needs the
+# project build tree.
+if [ -f "$build/CMakeCache.txt" ] && cmake --build "$build" --target samplegen; then
+  QT_QPA_PLATFORM=offscreen "$build/tools/samplegen" "$data" "$forms"
+else
+  echo "make-pictures: the project build tree is not usable; the sample templates stay as they are" >&2
+fi

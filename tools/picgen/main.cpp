@@ -1,11 +1,13 @@
 // picgen: draws the pictures that Qm418Print ships in data/.
 //
-//   QT_QPA_PLATFORM=offscreen picgen <data folder>
+//   QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]
 //
 // Writes Pic/ (caption buttons, title band, logo, command icons with their
 // disabled looks, the designer's toolbox icons, the marker of bound fields,
 // the check mark pictures of every style and box size, the side bar's small
-// images) and DeskImage/Desk1.jpg. The output is deterministic: no clock, no global random
+// images) and DeskImage/Desk1.jpg; with a second folder also the paper forms
+// of the sample templates (SampleForms.h), one JPEG file each named after
+// its template, for tools/samplegen to put behind the templates' fields. The output is deterministic: no clock, no global random
 // source, fixed fonts (WenQuanYi Zen Hei for Chinese, DejaVu Sans for Latin),
 // fixed resolution fields in the files. Run tools/make-pictures.sh after a
 // change and commit what it writes.
@@ -19,6 +21,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include "SampleForms.h"
+
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -76,9 +80,10 @@ void fail(const QString &what)
     std::exit(1);
 }
 
-void writeImage(QImage img, const QString &rel, const char *format, int quality = -1)
+// Writes into `folder`, naming the file by `rel` in the listing.
+void writeImageIn(const QString &folder, QImage img, const QString &rel, const char *format, int quality = -1)
 {
-    const QString path = gOut + "/" + rel;
+    const QString path = folder + "/" + rel;
     QDir().mkpath(QFileInfo(path).absolutePath());
     setResolution(img);
     QImageWriter writer(path, format);
@@ -89,6 +94,11 @@ void writeImage(QImage img, const QString &rel, const char *format, int quality 
     QTextStream(stdout) << rel << "  " << img.width() << "x" << img.height() << "  "
                         << QFileInfo(path).size() << " bytes" << Qt::endl;
     ++gWritten;
+}
+
+void writeImage(QImage img, const QString &rel, const char *format, int quality = -1)
+{
+    writeImageIn(gOut, std::move(img), rel, format, quality);
 }
 
 void savePng(const QImage &img, const QString &rel)
@@ -1161,6 +1171,127 @@ void drawSideRecent(QPainter &p)
     p.drawEllipse(c, 0.8, 0.8);
 }
 
+// ---- sample forms ---------------------------------------------------------
+// The paper forms of the sample templates, as scanned pictures of them: white
+// paper, the form's lines and words in its ink. Generic forms: no real bank
+// or company.
+
+const double kFormDpi = 150;
+
+double formPx(double mm)
+{
+    return mm * kFormDpi / 25.4;
+}
+
+QRectF formRect(const QRectF &mm)
+{
+    return QRectF(formPx(mm.x()), formPx(mm.y()), formPx(mm.width()), formPx(mm.height()));
+}
+
+// A light wash with fine waves, as cheques carry against copying.
+void drawSecurityTint(QPainter &p, const QRectF &r, const QColor &ink)
+{
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, alpha(ink, 16));
+    p.setPen(QPen(alpha(ink, 34), formPx(0.12)));
+    const int waves = 26;
+    for (int i = 0; i < waves; ++i) {
+        QPainterPath wave;
+        const double base = r.top() + r.height() * (i + 0.5) / waves;
+        for (double x = 0; x <= r.width(); x += formPx(0.5)) {
+            const QPointF point(r.left() + x, base + formPx(1.4) * std::sin(x / formPx(5) + i * 0.9));
+            if (x == 0)
+                wave.moveTo(point);
+            else
+                wave.lineTo(point);
+        }
+        p.drawPath(wave);
+    }
+    p.restore();
+}
+
+void drawBarcode(QPainter &p, const QRectF &r)
+{
+    Rng rng(88000001u);
+    for (double x = r.left(); x < r.right();) {
+        const double bar = formPx(0.25 * (1 + rng.next() % 3));
+        if (rng.next() % 2)
+            p.fillRect(QRectF(x, r.top(), bar, r.height()), QColor(0x20, 0x20, 0x20));
+        x += bar;
+    }
+}
+
+void drawFormWords(QPainter &p, const samples::Print &item, const QColor &ink)
+{
+    const bool title = item.style & samples::Title;
+    const double sizeMM = title ? 6.2 : (item.style & samples::Small) ? 2.7 : 3.3;
+    const bool latin = !item.words.isEmpty() && item.words.at(0).unicode() < 0x80;
+    p.setFont(makeFont(formPx(sizeMM), title, latin));
+    p.setPen(ink);
+    const QRectF r = formRect(item.rect);
+    if (item.style & samples::Vertical) {
+        // top to bottom, one character under the other, spread evenly
+        const qsizetype count = item.words.size();
+        const double step = r.height() / count;
+        for (qsizetype i = 0; i < count; ++i)
+            p.drawText(QRectF(r.left(), r.top() + i * step, r.width(), step), Qt::AlignCenter, item.words.mid(i, 1));
+        return;
+    }
+    if (item.style & samples::Centre)
+        p.drawText(r, Qt::AlignCenter, item.words);
+    else
+        p.drawText(r.adjusted(formPx(1), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.words);
+}
+
+void drawFormLines(QPainter &p, const samples::Print &item, const QColor &ink)
+{
+    const QRectF r = formRect(item.rect);
+    QPen pen(ink, formPx(0.25));
+    if (item.style & samples::Dashed)
+        pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (item.style & samples::Frame)
+        p.drawRect(r);
+    if (item.style & samples::Line)
+        p.drawLine(r.topLeft(), r.bottomRight());
+    if (item.style & samples::Underline)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+QImage formPicture(const samples::Form &form)
+{
+    QImage img(qRound(formPx(form.size.width())), qRound(formPx(form.size.height())), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    begin(p);
+    // washes first, so that lines and words lie on them
+    for (const samples::Print &item : form.prints)
+        if (item.style & samples::Tint)
+            drawSecurityTint(p, formRect(item.rect), form.ink);
+    for (const samples::Print &item : form.prints) {
+        if (item.style & samples::Barcode)
+            drawBarcode(p, formRect(item.rect));
+        drawFormLines(p, item, form.ink);
+        if (!item.words.isEmpty())
+            drawFormWords(p, item, form.ink);
+    }
+    p.end();
+    return img;
+}
+
+void saveFormPictures(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        fail("cannot create the output folder " + folder);
+    for (const samples::Form &form : samples::sampleForms()) {
+        // the template stretches the picture over the paper: its resolution
+        // field plays no part
+        writeImageIn(folder, formPicture(form), form.file + ".jpg", "jpeg", 85);
+    }
+}
+
 // ---- desk picture ---------------------------------------------------------
 
 QImage desk()
@@ -1248,8 +1379,8 @@ QImage desk()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: QT_QPA_PLATFORM=offscreen picgen <data folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]\n");
         return 2;
     }
     gOut = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -1315,6 +1446,9 @@ int main(int argc, char **argv)
         }
 
     saveJpeg(desk(), "DeskImage/Desk1.jpg", 90);
+
+    if (argc == 3)
+        saveFormPictures(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
 
     QTextStream(stdout) << gWritten << " pictures written to " << gOut << Qt::endl;
     return 0;
