@@ -256,6 +256,8 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        // Each test lays out its own library; the shipped samples stay out.
+        removeTemplates();
     }
     void cleanup()
     {

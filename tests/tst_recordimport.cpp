@@ -58,6 +58,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestProgramFolder>();
+        m_folder->write("Target.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Target/>\n");
         loadStore();
     }
     void cleanup()
