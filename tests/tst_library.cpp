@@ -493,6 +493,8 @@ private slots:
         QCOMPARE(m_window->EditingFlag(), 2);
         QVERIFY(m_window->Page()->EditMode());
         QVERIFY(!bar()->isEnabled());
+        // The panel was filled while the window did not paint; it paints now.
+        QVERIFY(m_window->findChild<QWidget *>(QStringLiteral("frmAttrSet"))->updatesEnabled());
         m_window->Page()->findChild<TQmControl *>(QStringLiteral("Qm1"))->setMMLeft(33);
         item(command)->trigger();
         QVERIFY(!m_window->Page()->EditMode());
