@@ -320,7 +320,7 @@ private slots:
                          .arg(captionsOf(group).join(QLatin1Char(',')));
         QCOMPARE(shape, (QStringList{QStringLiteral("常用模板/2/%1/%2").arg(fixedShown).arg(fixedCopies.join(',')),
                                      QStringLiteral("银行/1/1/汇款单,进账单"), QStringLiteral("空/1/1/"),
-                                     QStringLiteral("最近打印/0/1/")}));
+                                     QStringLiteral("最近打印/0/0/")}));
         for (const TNavBarGroup *group : groups.mid(0, 3)) {
             QCOMPARE(ModalTree::Caption(group->kind), group->caption);
             for (const TNavBarLink *link : group->links) {
@@ -389,18 +389,19 @@ private slots:
         QTest::addColumn<QString>("deleteCaption");
         QTest::newRow("library link") << "link"
                                       << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btnEditItem",
-                                                     "btnDelItem", "btnToFiexd", "btnEditName", "btnItemSaveAs",
-                                                     "btnInsertItem"}
+                                                     "btnDelItem", "btn1", "btnToFiexd", "btnEditName", "btnCopy",
+                                                     "btnItemSaveAs", "btnInsertItem"}
                                       << "删除模板";
         QTest::newRow("library kind") << "kind"
-                                      << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btnEditName",
+                                      << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btn1", "btnEditName",
                                                      "btnInsertItem"}
                                       << "删除模板";
         QTest::newRow("fixed copy") << "fixed link"
-                                    << QStringList{"btnNewKind", "btnDelItem", "btnEditName", "btnItemSaveAs"}
+                                    << QStringList{"btnNewKind", "btnDelItem", "btn1", "btnEditName", "btnCopy",
+                                                   "btnItemSaveAs"}
                                     << "删除常用";
-        QTest::newRow("fixed kind") << "fixed kind" << QStringList{"btnNewKind", "btnEditName"} << "删除常用";
-        QTest::newRow("empty area") << "empty" << QStringList{"btnNewKind"} << "删除常用";
+        QTest::newRow("fixed kind") << "fixed kind" << QStringList{"btnNewKind", "btn1", "btnEditName"} << "删除常用";
+        QTest::newRow("empty area") << "empty" << QStringList{"btnNewKind", "btn1"} << "删除常用";
     }
     void menuItemsFollowThePlaceClicked()
     {

@@ -271,11 +271,11 @@ private slots:
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QString>("savePicture");
-        QTest::newRow("fill mode") << false << QStringList{"mniRefresh", "mniPrint", "mniPrintZero", "mniShowDlg",
+        QTest::newRow("fill mode") << false << QStringList{"mniRefresh", "mniPrint", "mniPrintZero", "mniHistory", "mniShowDlg",
                                                            "mniShowZeroDlg", "mniShowTree", "mniOffSet", "mniN7",
                                                            "mniN8", "mniN9"}
                                    << "Save2.png";
-        QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",
+        QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniHistory", "mniShowDlg", "mniShowZeroDlg",
                                                           "mniShowTree", "mniOffSet", "mniN7", "mniN8", "mniN9"}
                                    << "Save.png";
     }
@@ -305,7 +305,9 @@ private slots:
                  shipped(*m_folder, editing ? "Print2.png" : "Print.png"));
         QCOMPARE(child<TImageBtn>("imgPrintZero")->Picture().toImage(),
                  shipped(*m_folder, editing ? "Zero2.png" : "Zero.png"));
-        QVERIFY(!child("imgHistory")->isEnabled());
+        // The history can be looked at in either mode.
+        QVERIFY(child("imgHistory")->isEnabled());
+        QCOMPARE(child<TImageBtn>("imgHistory")->Picture().toImage(), shipped(*m_folder, "History.png"));
     }
 
     void printSwitchesAreWrittenAtOnce_data()
