@@ -93,6 +93,17 @@ void TfrmMain::showSnapshot(const QString &file)
     }
 }
 
+// What cannot be shown (a snapshot gone, unreadable or wrongly named) shows
+// as an empty page: moving through the grid raises no message.
+void TfrmMain::previewSnapshot(const QString &file)
+{
+    try {
+        m_page->LoadDocument(SnapshotPath(file));
+    } catch (const QmError &) {
+        m_page->ClearPage();
+    }
+}
+
 void TfrmMain::RemoveRecentEntries(const QString &file, HistoryFile &history)
 {
     history.RemoveRecentEntries(file);
@@ -112,7 +123,7 @@ void TfrmMain::btnAllHistoryClick()
     try {
         dialog = std::make_unique<TfrmHistory>(
             [this](const QString &file, HistoryFile &history) { RemoveRecentEntries(file, history); },
-            designing ? TfrmHistory::Preview() : [this](const QString &file) { showSnapshot(file); }, this);
+            designing ? TfrmHistory::Preview() : [this](const QString &file) { previewSnapshot(file); }, this);
     } catch (const QmError &error) {
         showMessage(error.message());
         return;

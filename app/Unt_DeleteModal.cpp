@@ -69,7 +69,7 @@ TfrmDeleteModal::TfrmDeleteModal(ModalTree &library, RemoveLink removeLink, Remo
     grdDeleteModal->setObjectName(QStringLiteral("grdDeleteModal"));
     grdDeleteModal->setGeometry(12, 32, 575, 310);
     grdDeleteModal->setHeaderHidden(true);
-    grdDeleteModal->setFrameShape(QFrame::NoFrame);
+    grdDeleteModal->setStyleSheet(QStringLiteral("QTreeView { border: none; } QTreeView::item { height: 20px; }"));
     grdDeleteModal->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDeleteModal->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDeleteModal->setItemDelegate(new NoFocusFrame(grdDeleteModal));

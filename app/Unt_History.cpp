@@ -196,6 +196,7 @@ void TfrmHistory::createTree()
     tvHistory->setObjectName(QStringLiteral("tvHistory"));
     tvHistory->setHeaderHidden(true);
     tvHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvHistory->setStyleSheet(QStringLiteral("QTreeView::item { height: 20px; }"));
     // The choice stays marked while the grid has the focus.
     QPalette palette = tvHistory->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));

@@ -159,6 +159,7 @@ private:
     void createRecentMenu();
     void recentMenu(const QPoint &globalPosition);
     void showSnapshot(const QString &file);
+    void previewSnapshot(const QString &file);
     void RemoveRecentEntries(const QString &file, HistoryFile &history);
     void btnAllHistoryClick();
     void btnDelAllNearClick();
