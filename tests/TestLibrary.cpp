@@ -228,3 +228,36 @@ TdxSideBar *LibraryWindow::bar() const
 {
     return window->SideBar();
 }
+
+QMenu *LibraryWindow::openMenuAt(const QPoint &point)
+{
+    if (point.x() < 0)
+        return nullptr;
+    QTest::mouseClick(bar(), Qt::RightButton, {}, point);
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("pmnModalTree"));
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+void LibraryWindow::choose(const QPoint &point, const QString &action)
+{
+    QMenu *menu = openMenuAt(point);
+    QVERIFY2(menu, "the library menu did not open");
+    auto *item = window->findChild<QAction *>(action);
+    QVERIFY2(item->isEnabled(), qPrintable(action));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void LibraryWindow::chooseOnLink(const QString &group, const QString &link, const QString &action)
+{
+    TNavBarLink *found = LinkNamed(bar(), group, link);
+    QVERIFY(found);
+    TNavBarGroup *owner = bar()->GroupOf(found);
+    if (!owner->expanded)
+        bar()->SetExpanded(owner, true);
+    choose(LinkPoint(bar(), found), action);
+}
+
+void LibraryWindow::chooseOnKind(const QString &group, const QString &action)
+{
+    choose(HeaderPoint(bar(), GroupNamed(bar(), group)), action);
+}

@@ -6,6 +6,7 @@
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,14 @@ struct LibraryWindow {
     LibraryWindow(const QList<KindSpec> &kinds, const QStringList &fixedCopies = {});
     ~LibraryWindow();
     qm::TdxSideBar *bar() const;
+
+    // The library menu opened by a right click at `point`; null when none.
+    QMenu *openMenuAt(const QPoint &point);
+    // Opens the library menu at `point` (on a link, on a kind's header) and
+    // clicks the item named `action` there.
+    void choose(const QPoint &point, const QString &action);
+    void chooseOnLink(const QString &group, const QString &link, const QString &action);
+    void chooseOnKind(const QString &group, const QString &action);
 
     TestProgramFolder folder;
     std::unique_ptr<qm::TfrmMain> window;

@@ -35,40 +35,14 @@ class TestLibrary : public QObject {
     }
 
     TdxSideBar *bar() const { return m_window->SideBar(); }
-
-    QMenu *openMenuAt(const QPoint &point)
-    {
-        if (point.x() < 0)
-            return nullptr;
-        QTest::mouseClick(bar(), Qt::RightButton, {}, point);
-        auto *menu = m_window->findChild<QMenu *>(QStringLiteral("pmnModalTree"));
-        return menu && menu->isVisible() ? menu : nullptr;
-    }
-
     QAction *item(const QString &name) const { return m_window->findChild<QAction *>(name); }
-
-    // Opens the library menu at `point` and clicks the item `name` there.
-    void choose(const QPoint &point, const QString &name)
-    {
-        QMenu *menu = openMenuAt(point);
-        QVERIFY2(menu, "the library menu did not open");
-        QAction *action = item(name);
-        QVERIFY2(action->isEnabled(), qPrintable(name));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    }
+    QMenu *openMenuAt(const QPoint &point) { return m_library->openMenuAt(point); }
+    void choose(const QPoint &point, const QString &name) { m_library->choose(point, name); }
     void chooseOnLink(const QString &group, const QString &link, const QString &name)
     {
-        TNavBarLink *found = LinkNamed(bar(), group, link);
-        QVERIFY(found);
-        TNavBarGroup *owner = bar()->GroupOf(found);
-        if (!owner->expanded)
-            bar()->SetExpanded(owner, true);
-        choose(LinkPoint(bar(), found), name);
+        m_library->chooseOnLink(group, link, name);
     }
-    void chooseOnKind(const QString &group, const QString &name)
-    {
-        choose(HeaderPoint(bar(), GroupNamed(bar(), group)), name);
-    }
+    void chooseOnKind(const QString &group, const QString &name) { m_library->chooseOnKind(group, name); }
 
 private slots:
     void cleanup()
