@@ -442,23 +442,36 @@ private:
         return {qint32(contentStart), qint32(contentEnd - contentStart)};
     }
 
+    // A start tag as written (without its ">" or "/>") and its name.
+    struct Opened {
+        QByteArray open;
+        QByteArrayView name;
+        bool empty = false;
+    };
+    Opened open(qsizetype &p)
+    {
+        const qsizetype start = p;
+        Opened opened;
+        qsizetype openEnd = 0;
+        opened.empty = startTag(p, opened.name, openEnd);
+        opened.open = slice(start, openEnd);
+        return opened;
+    }
+
     // A block's children go into its bytes one after the other; blanks
     // between them are layout and are left out. Without such blanks (as the
     // program writes) the bytes are taken in one piece.
     void block(qsizetype &p, int depth, HistoryFile::Block &into)
     {
-        const qsizetype start = p;
-        QByteArrayView tagName;
-        qsizetype openEnd = 0;
         into.id = HistoryFile::newId();
-        const bool empty = startTag(p, tagName, openEnd);
-        into.open = slice(start, openEnd);
-        into.name = tagName.toByteArray();
-        if (empty)
+        const Opened opened = open(p);
+        into.open = opened.open;
+        into.name = opened.name.toByteArray();
+        if (opened.empty)
             return;
         const qsizetype contentStart = p;
         bool gaps = false;
-        const qsizetype contentEnd = content(p, tagName, [&](Child kind, qsizetype from, qsizetype &q) {
+        const qsizetype contentEnd = content(p, opened.name, [&](Child kind, qsizetype from, qsizetype &q) {
             if (kind == Child::Text) {
                 gaps = true;
                 return;
@@ -488,15 +501,12 @@ private:
 
     void kinds(qsizetype &p, int depth)
     {
-        const qsizetype start = p;
-        QByteArrayView tagName;
-        qsizetype openEnd = 0;
-        const bool empty = startTag(p, tagName, openEnd);
-        m_file.m_kindsOpen = slice(start, openEnd);
-        m_file.m_kindsName = tagName.toByteArray();
-        if (empty)
+        const Opened opened = open(p);
+        m_file.m_kindsOpen = opened.open;
+        m_file.m_kindsName = opened.name.toByteArray();
+        if (opened.empty)
             return;
-        content(p, tagName, [&](Child kind, qsizetype from, qsizetype &q) {
+        content(p, opened.name, [&](Child kind, qsizetype from, qsizetype &q) {
             if (kind == Child::Text)
                 return;
             HistoryFile::Block kept;
@@ -544,14 +554,11 @@ private:
         if (at(p) != '<')
             decline();
         m_file.m_prolog = slice(0, p);
-        const qsizetype rootStart = p;
-        QByteArrayView rootName;
-        qsizetype openEnd = 0;
-        const bool empty = startTag(p, rootName, openEnd);
-        m_file.m_rootOpen = slice(rootStart, openEnd);
-        m_file.m_rootName = rootName.toByteArray();
-        if (!empty)
-            content(p, rootName, [&](Child kind, qsizetype from, qsizetype &q) { rootChild(kind, from, q); });
+        const Opened root = open(p);
+        m_file.m_rootOpen = root.open;
+        m_file.m_rootName = root.name.toByteArray();
+        if (!root.empty)
+            content(p, root.name, [&](Child kind, qsizetype from, qsizetype &q) { rootChild(kind, from, q); });
         const qsizetype rootEnd = p;
         misc(p);
         if (p != n)

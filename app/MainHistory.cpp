@@ -55,8 +55,7 @@ void TfrmMain::LoadNearHistory()
         return;
     }
     m_sideBar->BeginUpdate();
-    for (TNavBarLink *link : QList<TNavBarLink *>(brgrpPrintNear->links))
-        removeLink(link);
+    removeRecentLinks();
     m_recentDoc = NewXmlDocument(QStringLiteral("NearHistory"));
     for (const HistoryFile::RecentEntry &entry : history.RecentEntries()) {
         QDomElement item = m_recentDoc.createElement(QStringLiteral("Item"));
@@ -69,6 +68,12 @@ void TfrmMain::LoadNearHistory()
     }
     m_sideBar->SetGroupVisible(brgrpPrintNear, !brgrpPrintNear->links.isEmpty());
     m_sideBar->EndUpdate();
+}
+
+void TfrmMain::removeRecentLinks()
+{
+    for (TNavBarLink *link : QList<TNavBarLink *>(brgrpPrintNear->links))
+        removeLink(link);
 }
 
 void TfrmMain::RecordPrint()
@@ -153,8 +158,7 @@ void TfrmMain::btnDelAllNearClick()
         return;
     }
     m_sideBar->BeginUpdate();
-    for (TNavBarLink *link : QList<TNavBarLink *>(brgrpPrintNear->links))
-        removeLink(link);
+    removeRecentLinks();
     m_sideBar->SetGroupVisible(brgrpPrintNear, false);
     m_sideBar->EndUpdate();
 }

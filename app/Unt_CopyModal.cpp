@@ -1,6 +1,7 @@
 #include "app/Unt_CopyModal.h"
 
 #include "app/ModalTree.h"
+#include "common/HintBox.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
 
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace qm {
@@ -89,10 +89,10 @@ bool TfrmCopyModal::EditAtOnce() const
 void TfrmCopyModal::btnOkClick()
 {
     if (cbbKind->currentIndex() < 0) {
-        showMessage(QStringLiteral("请选择要另存的分类！"));
+        ShowHint(this, QStringLiteral("请选择要另存的分类！"));
         cbbKind->setFocus();
     } else if (Name().isEmpty()) {
-        showMessage(QStringLiteral("请输入新模板名称！"));
+        ShowHint(this, QStringLiteral("请输入新模板名称！"));
         edtName->setFocus();
     } else {
         accept();
@@ -104,14 +104,8 @@ void TfrmCopyModal::ckbEditClick(bool checked)
     try {
         WriteCopyModalEdit(checked);
     } catch (const QmError &error) {
-        showMessage(error.message());
+        ShowHint(this, error.message());
     }
-}
-
-void TfrmCopyModal::showMessage(const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
-    box.exec();
 }
 
 } // namespace qm

@@ -31,7 +31,6 @@ public:
 private:
     void btnOkClick();
     void ckbEditClick(bool checked);
-    void showMessage(const QString &text);
 
     QComboBox *cbbKind;
     QLineEdit *edtName;

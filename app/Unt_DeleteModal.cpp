@@ -2,13 +2,13 @@
 
 #include "app/ModalTree.h"
 #include "app/Unt_NewNavBarView.h"
+#include "common/HintBox.h"
 #include "common/QmError.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -130,10 +130,10 @@ void TfrmDeleteModal::btnDeleteClick()
     for (int i = 0; i < grdDeleteModal->topLevelItemCount(); ++i)
         anyTicked = anyTicked || grdDeleteModal->topLevelItem(i)->checkState(0) != Qt::Unchecked;
     if (!anyTicked) {
-        showMessage(QStringLiteral("请选择要删除的模板！"));
+        ShowHint(this, QStringLiteral("请选择要删除的模板！"));
         return;
     }
-    if (!confirm(QStringLiteral("您确定要删除所选选的模板吗？")))
+    if (!AskHint(this, QStringLiteral("您确定要删除所选选的模板吗？")))
         return;
     for (int i = grdDeleteModal->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *kindRow = grdDeleteModal->topLevelItem(i);
@@ -153,7 +153,7 @@ void TfrmDeleteModal::btnDeleteClick()
     try {
         m_library.Save();
     } catch (const QmError &error) {
-        showMessage(error.message());
+        ShowHint(this, error.message());
     }
 }
 
@@ -169,18 +169,6 @@ void TfrmDeleteModal::deleteTemplate(QTreeWidgetItem *row)
     ModalTree::Remove(link->item);
     m_removeLink(link);
     delete row;
-}
-
-bool TfrmDeleteModal::confirm(const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok | QMessageBox::Cancel, this);
-    return box.exec() == QMessageBox::Ok;
-}
-
-void TfrmDeleteModal::showMessage(const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
-    box.exec();
 }
 
 } // namespace qm

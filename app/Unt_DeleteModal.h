@@ -39,8 +39,6 @@ protected:
 private:
     void btnDeleteClick();
     void deleteTemplate(QTreeWidgetItem *row);
-    bool confirm(const QString &text);
-    void showMessage(const QString &text);
 
     ModalTree &m_library;
     RemoveLink m_removeLink;

@@ -2,6 +2,7 @@
 
 #include "app/PrintHistory.h"
 #include "common/EncodedText.h"
+#include "common/HintBox.h"
 #include "common/QmError.h"
 
 #include <QCalendarWidget>
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -415,14 +415,8 @@ void TfrmHistory::save()
     try {
         m_history.Save();
     } catch (const QmError &error) {
-        showMessage(error.message());
+        ShowHint(this, error.message());
     }
-}
-
-void TfrmHistory::showMessage(const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
-    box.exec();
 }
 
 } // namespace qm

@@ -90,7 +90,6 @@ private:
     // Records leave with their recent entries and snapshots, last first.
     void removeRecords(HistoryFile::Id kind, const std::function<bool(const HistoryRow &)> &goes);
     void save();
-    void showMessage(const QString &text);
 
     RemoveRecent m_removeRecent;
     Preview m_preview;

@@ -158,6 +158,7 @@ private:
     // Recent prints and the print history.
     void createRecentMenu();
     void recentMenu(const QPoint &globalPosition);
+    void removeRecentLinks();
     void showSnapshot(const QString &file);
     void previewSnapshot(const QString &file);
     void RemoveRecentEntries(const QString &file, HistoryFile &history);

@@ -8,6 +8,7 @@
 #include "app/PrintHistory.h"
 #include "app/Unt_History.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "common/AtomicFile.h"
 #include "common/EncodedText.h"
 #include "common/NewID.h"
@@ -81,12 +82,6 @@ QDomElement libraryEntry(QDomDocument &library)
     return item;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double millisecondsOf(const std::function<void()> &step)
 {
     QElapsedTimer timer;
@@ -140,7 +135,7 @@ int main(int argc, char **argv)
                 HistoryFile::Load().RecentEntries();
             }));
         std::printf("%9d %9.1f %16.1f %16.1f %16.1f %12ld\n", records, bytes.size() / 1048576.0, readRecent, first,
-                    median(next), peakMegabytes());
+                    Median(next), peakMegabytes());
     }
 
     // The dialog as the clerk opens it after printing: every record in the
@@ -158,7 +153,7 @@ int main(int argc, char **argv)
     std::vector<double> opening;
     for (int i = 0; i < 5; ++i)
         opening.push_back(millisecondsOf(openDialog));
-    std::printf("history dialog with %d rows shown: %.1f ms (median of 5)\n", rows, median(opening));
+    std::printf("history dialog with %d rows shown: %.1f ms (median of 5)\n", rows, Median(opening));
     // Changed on disk by someone else: read again.
     const QByteArray bytes = ReadWholeFile(HistoryFile::FilePath());
     QFile::remove(HistoryFile::FilePath());

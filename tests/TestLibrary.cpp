@@ -84,42 +84,30 @@ QByteArray TemplateDocument(const QString &marker)
             .arg(marker));
 }
 
-namespace {
-
-QDomElement appendText(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.ownerDocument().createElement(name);
-    child.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.appendChild(child);
-    return child;
-}
-
-} // namespace
-
 void WriteLibrary(const TestProgramFolder &folder, const QList<KindSpec> &kinds, const QStringList &fixedCopies)
 {
     QDomDocument doc = NewXmlDocument(QStringLiteral("ModalTree"));
     QDomElement fixed = doc.createElement(QStringLiteral("Kind"));
-    appendText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
-    appendText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
-    appendText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
+    SetChildText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
+    SetChildText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
+    SetChildText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
     doc.documentElement().appendChild(fixed);
     for (const KindSpec &wanted : kinds) {
         QDomElement kind = doc.createElement(QStringLiteral("Kind"));
-        appendText(kind, QStringLiteral("Caption"), EncodeText(wanted.caption));
-        appendText(kind, QStringLiteral("ID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
+        SetChildText(kind, QStringLiteral("Caption"), EncodeText(wanted.caption));
+        SetChildText(kind, QStringLiteral("ID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
         for (const QString &name : wanted.templates) {
             QDomElement item = doc.createElement(QStringLiteral("Item"));
-            appendText(item, QStringLiteral("File"), name);
-            appendText(item, QStringLiteral("Caption"), EncodeText(name));
+            SetChildText(item, QStringLiteral("File"), name);
+            SetChildText(item, QStringLiteral("Caption"), EncodeText(name));
             kind.appendChild(item);
             folder.write(QStringLiteral("Modal/") + name + QStringLiteral(".xml"), TemplateDocument(name));
             if (fixedCopies.contains(name)) {
                 QDomElement copy = doc.createElement(QStringLiteral("Item"));
-                appendText(copy, QStringLiteral("KindID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
-                appendText(copy, QStringLiteral("KindCaption"), EncodeText(wanted.caption));
-                appendText(copy, QStringLiteral("File"), name);
-                appendText(copy, QStringLiteral("Caption"), EncodeText(name));
+                SetChildText(copy, QStringLiteral("KindID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
+                SetChildText(copy, QStringLiteral("KindCaption"), EncodeText(wanted.caption));
+                SetChildText(copy, QStringLiteral("File"), name);
+                SetChildText(copy, QStringLiteral("Caption"), EncodeText(name));
                 fixed.appendChild(copy);
             }
         }

@@ -41,14 +41,6 @@ QByteArray recentEntries(int count)
     return entries;
 }
 
-QDomElement appendText(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.ownerDocument().createElement(name);
-    child.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.appendChild(child);
-    return child;
-}
-
 // The same changes on a DOM, as the general reader sees the file.
 class DomHistory {
 public:
@@ -66,19 +58,19 @@ public:
             if (ChildText(kind, QStringLiteral("KindID")) == kindId)
                 return kind;
         QDomElement kind = m_doc.createElement(QStringLiteral("Kind"));
-        appendText(kind, QStringLiteral("KindID"), kindId);
-        appendText(kind, QStringLiteral("KindName"), kindName);
+        SetChildText(kind, QStringLiteral("KindID"), kindId);
+        SetChildText(kind, QStringLiteral("KindName"), kindName);
         all.appendChild(kind);
         return kind;
     }
     void addRecord(QDomElement kind, const QString &itemId, const QString &file)
     {
         QDomElement item = m_doc.createElement(QStringLiteral("Item"));
-        appendText(item, QStringLiteral("ItemID"), itemId);
-        appendText(item, QStringLiteral("ItemName"), EncodeText(itemId));
-        appendText(item, QStringLiteral("File"), file);
-        appendText(item, QStringLiteral("Date"), QStringLiteral("2024-03-09"));
-        appendText(item, QStringLiteral("Time"), QStringLiteral("08:07:06"));
+        SetChildText(item, QStringLiteral("ItemID"), itemId);
+        SetChildText(item, QStringLiteral("ItemName"), EncodeText(itemId));
+        SetChildText(item, QStringLiteral("File"), file);
+        SetChildText(item, QStringLiteral("Date"), QStringLiteral("2024-03-09"));
+        SetChildText(item, QStringLiteral("Time"), QStringLiteral("08:07:06"));
         kind.appendChild(item);
     }
     void addRecent(const QString &file)
@@ -90,10 +82,10 @@ public:
         if (entries.size() >= 10)
             near.removeChild(entries.last());
         QDomElement item = m_doc.createElement(QStringLiteral("Item"));
-        appendText(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("新")));
-        appendText(item, QStringLiteral("File"), file);
-        appendText(item, QStringLiteral("Date"), QStringLiteral("2024-03-09"));
-        appendText(item, QStringLiteral("Time"), QStringLiteral("08:07:06"));
+        SetChildText(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("新")));
+        SetChildText(item, QStringLiteral("File"), file);
+        SetChildText(item, QStringLiteral("Date"), QStringLiteral("2024-03-09"));
+        SetChildText(item, QStringLiteral("Time"), QStringLiteral("08:07:06"));
         near.insertBefore(item, near.firstChild());
     }
     QByteArray written() const { return SerializeXml(m_doc); }
@@ -120,22 +112,22 @@ QDomDocument library()
 {
     QDomDocument doc = NewXmlDocument(QStringLiteral("ModalTree"));
     QDomElement fixed = doc.createElement(QStringLiteral("Kind"));
-    appendText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
-    appendText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
-    appendText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
+    SetChildText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
+    SetChildText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
+    SetChildText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
     QDomElement copy = doc.createElement(QStringLiteral("Item"));
-    appendText(copy, QStringLiteral("KindID"), QStringLiteral("{BANK}"));
-    appendText(copy, QStringLiteral("KindCaption"), EncodeText(QStringLiteral("银行")));
-    appendText(copy, QStringLiteral("File"), QStringLiteral("T1"));
-    appendText(copy, QStringLiteral("Caption"), EncodeText(QStringLiteral("进账单")));
+    SetChildText(copy, QStringLiteral("KindID"), QStringLiteral("{BANK}"));
+    SetChildText(copy, QStringLiteral("KindCaption"), EncodeText(QStringLiteral("银行")));
+    SetChildText(copy, QStringLiteral("File"), QStringLiteral("T1"));
+    SetChildText(copy, QStringLiteral("Caption"), EncodeText(QStringLiteral("进账单")));
     fixed.appendChild(copy);
     doc.documentElement().appendChild(fixed);
     QDomElement bank = doc.createElement(QStringLiteral("Kind"));
-    appendText(bank, QStringLiteral("Caption"), EncodeText(QStringLiteral("银行")));
-    appendText(bank, QStringLiteral("ID"), QStringLiteral("{BANK}"));
+    SetChildText(bank, QStringLiteral("Caption"), EncodeText(QStringLiteral("银行")));
+    SetChildText(bank, QStringLiteral("ID"), QStringLiteral("{BANK}"));
     QDomElement item = doc.createElement(QStringLiteral("Item"));
-    appendText(item, QStringLiteral("File"), QStringLiteral("T1"));
-    appendText(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("进账单")));
+    SetChildText(item, QStringLiteral("File"), QStringLiteral("T1"));
+    SetChildText(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("进账单")));
     bank.appendChild(item);
     doc.documentElement().appendChild(bank);
     return doc;
