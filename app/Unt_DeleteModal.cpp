@@ -17,10 +17,17 @@ namespace qm {
 
 namespace {
 
-// Rows without the dotted focus frame.
-class NoFocusFrame : public QStyledItemDelegate {
+// Rows of a comfortable height, without the dotted focus frame.
+class GridRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), 20));
+        return size;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -69,10 +76,10 @@ TfrmDeleteModal::TfrmDeleteModal(ModalTree &library, RemoveLink removeLink, Remo
     grdDeleteModal->setObjectName(QStringLiteral("grdDeleteModal"));
     grdDeleteModal->setGeometry(12, 32, 575, 310);
     grdDeleteModal->setHeaderHidden(true);
-    grdDeleteModal->setStyleSheet(QStringLiteral("QTreeView { border: none; } QTreeView::item { height: 20px; }"));
+    grdDeleteModal->setStyleSheet(QStringLiteral("QTreeView { border: none; }"));
     grdDeleteModal->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDeleteModal->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdDeleteModal->setItemDelegate(new NoFocusFrame(grdDeleteModal));
+    grdDeleteModal->setItemDelegate(new GridRows(grdDeleteModal));
     grdDeleteModal->header()->setStretchLastSection(true);
     grdDeleteModal->installEventFilter(this);
     btnDelete = new QPushButton(QStringLiteral("删除"), this);

@@ -52,6 +52,7 @@ QDateEdit *dateEdit(const QString &name, const QDate &date, QWidget *parent)
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
     auto *calendar = new QCalendarWidget(edit);
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     edit->setCalendarWidget(calendar);
     auto *today = new QPushButton(QStringLiteral("今天"), calendar);
     today->setObjectName(QStringLiteral("btnToday"));
