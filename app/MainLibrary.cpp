@@ -2,6 +2,8 @@
 // opening a template, and the commands of the library menu.
 #include "app/Unt_Main.h"
 
+#include "app/Unt_CopyModal.h"
+#include "app/Unt_DeleteModal.h"
 #include "app/Unt_NewNavBarView.h"
 #include "objects/Unt_Save.h"
 #include "common/NewID.h"
@@ -28,17 +30,14 @@ void TfrmMain::createLibraryMenu()
     btnNewItem = item(QStringLiteral("btnNewItem"), QStringLiteral("新建模板"), &TfrmMain::btnNewItemClick);
     btnEditItem = item(QStringLiteral("btnEditItem"), QStringLiteral("编辑模板"), &TfrmMain::btnEditItemClick);
     btnDelItem = item(QStringLiteral("btnDelItem"), QStringLiteral("删除模板"), &TfrmMain::btnDelItemClick);
-    // The batch delete and save-as dialogs come later; both stay disabled.
-    btn1 = item(QStringLiteral("btn1"), QStringLiteral("批量删除"), nullptr);
+    btn1 = item(QStringLiteral("btn1"), QStringLiteral("批量删除"), &TfrmMain::btn1Click);
     pmnModalTree->addSeparator();
     btnToFiexd = item(QStringLiteral("btnToFiexd"), QStringLiteral("设为常用"), &TfrmMain::btnToFiexdClick);
     btnEditName = item(QStringLiteral("btnEditName"), QStringLiteral("修改名称"), &TfrmMain::btnEditNameClick);
     pmnModalTree->addSeparator();
-    btnCopy = item(QStringLiteral("btnCopy"), QStringLiteral("模板另存为..."), nullptr);
+    btnCopy = item(QStringLiteral("btnCopy"), QStringLiteral("模板另存为..."), &TfrmMain::btnCopyClick);
     btnItemSaveAs = item(QStringLiteral("btnItemSaveAs"), QStringLiteral("导出模板..."), &TfrmMain::btnItemSaveAsClick);
     btnInsertItem = item(QStringLiteral("btnInsertItem"), QStringLiteral("导入模板..."), &TfrmMain::btnInsertItemClick);
-    btn1->setEnabled(false);
-    btnCopy->setEnabled(false);
 }
 
 
@@ -82,6 +81,17 @@ void TfrmMain::removeLink(TNavBarLink *link)
     m_sideBar->RemoveLink(link);
 }
 
+void TfrmMain::removeGroup(TNavBarGroup *group)
+{
+    if (m_current && m_sideBar->GroupOf(m_current) == group)
+        m_current = nullptr;
+    if (m_menuLink && m_sideBar->GroupOf(m_menuLink) == group)
+        m_menuLink = nullptr;
+    if (m_menuKind == group)
+        m_menuKind = nullptr;
+    m_sideBar->RemoveGroup(group);
+}
+
 void TfrmMain::LoadModalTree()
 {
     ModalTree loaded;
@@ -95,7 +105,7 @@ void TfrmMain::LoadModalTree()
     m_sideBar->BeginUpdate();
     const QList<TNavBarGroup *> groups = m_sideBar->Groups();
     for (auto group = groups.crbegin(); group != groups.crend(); ++group)
-        if (*group != m_recentGroup)
+        if (*group != brgrpPrintNear)
             m_sideBar->RemoveGroup(*group);
     m_fixedGroup = nullptr;
     m_current = nullptr;
@@ -117,6 +127,14 @@ void TfrmMain::OpenLink(TNavBarLink *link)
     m_current = link;
     if (!link)
         return;
+    if (m_sideBar->GroupOf(link) == brgrpPrintNear) {
+        m_current = nullptr;
+        showSnapshot(ModalTree::File(link->item));
+        return;
+    }
+    // The page no longer shows a recent print: closing the history dialog
+    // brings this template back, not an earlier snapshot.
+    m_sideBar->SelectLink(brgrpPrintNear, nullptr);
     try {
         m_page->LoadDocument(ModalTree::DocumentPath(ModalTree::File(link->item)));
     } catch (const QmError &error) {
@@ -127,7 +145,7 @@ void TfrmMain::OpenLink(TNavBarLink *link)
 void TfrmMain::FormShow()
 {
     for (TNavBarGroup *group : m_sideBar->Groups()) {
-        if (group == m_recentGroup || group->links.isEmpty())
+        if (group == brgrpPrintNear || group->links.isEmpty())
             continue;
         m_sideBar->SetExpanded(group, true);
         m_sideBar->SelectLink(group, group->links.first());
@@ -142,9 +160,10 @@ void TfrmMain::dxSideBarContextMenu(const QPoint &globalPosition)
     TNavBarGroup *kind = m_sideBar->GroupHeaderAt(point);
     if (!kind)
         kind = m_sideBar->GroupAreaAt(point);
-    // The recent prints have a menu of their own.
-    if (kind && kind == m_recentGroup)
+    if (kind && kind == brgrpPrintNear) {
+        recentMenu(globalPosition);
         return;
+    }
     m_menuKind = kind;
     m_menuLink = m_sideBar->LinkAt(point);
     const bool libraryKind = !IsFixedKind(m_menuKind);
@@ -155,6 +174,7 @@ void TfrmMain::dxSideBarContextMenu(const QPoint &globalPosition)
     btnDelItem->setText(IsFixedKind(m_menuKind) ? QStringLiteral("删除常用") : QStringLiteral("删除模板"));
     btnToFiexd->setEnabled(m_menuLink && libraryKind && !m_library.FixedKind().isNull());
     btnEditName->setEnabled(m_menuKind || m_menuLink);
+    btnCopy->setEnabled(m_menuLink);
     btnItemSaveAs->setEnabled(m_menuLink);
     btnInsertItem->setEnabled(libraryKind);
     pmnModalTree->popup(globalPosition);
@@ -181,8 +201,7 @@ void TfrmMain::btnDelKindClick()
     }
     ModalTree::Remove(group->kind);
     saveIndex();
-    m_menuKind = nullptr;
-    m_sideBar->RemoveGroup(group);
+    removeGroup(group);
 }
 
 void TfrmMain::btnNewItemClick()
@@ -360,6 +379,51 @@ void TfrmMain::btnInsertItemClick()
     } catch (const QmError &error) {
         showMessage(error.message());
     }
+}
+
+void TfrmMain::btnCopyClick()
+{
+    TNavBarLink *link = m_menuLink;
+    if (!link)
+        return;
+    TfrmCopyModal dialog(m_library, this);
+    dialog.SetKind(m_menuKind ? m_menuKind->kind : QDomElement());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString file = NewID();
+    const QDomElement item = ModalTree::AddItem(dialog.Kind(), dialog.Name(), file);
+    saveIndex();
+    // A copy of a missing document is a new entry that opens empty.
+    const QString source = ModalTree::DocumentPath(ModalTree::File(link->item));
+    if (!source.isEmpty() && QFileInfo(source).isFile()) {
+        try {
+            CopyTemplateFile(source, ModalTree::DocumentPath(file));
+        } catch (const QmError &error) {
+            showMessage(error.message());
+        }
+    }
+    TNavBarGroup *group = groupOfKind(dialog.Kind());
+    if (!group)
+        return;
+    TNavBarLink *copy = AddTemplateLink(group, item);
+    m_sideBar->SetExpanded(group, true);
+    m_sideBar->SelectLink(group, copy);
+    OpenLink(copy);
+    if (dialog.EditAtOnce())
+        EnterEditMode(1);
+}
+
+void TfrmMain::btn1Click()
+{
+    QList<TNavBarGroup *> groups;
+    for (TNavBarGroup *group : m_sideBar->Groups())
+        if (group != brgrpPrintNear && !ModalTree::IsFixed(group->kind))
+            groups << group;
+    TfrmDeleteModal dialog(
+        m_library, [this](TNavBarLink *link) { removeLink(link); }, [this](TNavBarGroup *group) { removeGroup(group); },
+        this);
+    dialog.Fill(groups);
+    dialog.exec();
 }
 
 bool TfrmMain::saveIndex()

@@ -71,8 +71,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     createView();
     createUndoItems();
     createLibraryMenu();
+    createRecentMenu();
     LoadDeskImage();
     LoadModalTree();
+    LoadNearHistory();
     readMenuSwitches();
     UpdateCommandStates();
     qApp->installEventFilter(this);
@@ -108,11 +110,10 @@ void TfrmMain::createTitleBar()
     imgCancel = createIcon(QStringLiteral("imgCancel"), QStringLiteral("取消"), &TfrmMain::imgCancelClick);
     imgPrint = createIcon(QStringLiteral("imgPrint"), QStringLiteral("打印"), &TfrmMain::mniPrintClick);
     imgPrintZero = createIcon(QStringLiteral("imgPrintZero"), QStringLiteral("打印基准点"), &TfrmMain::mniPrintZeroClick);
-    imgHistory = createIcon(QStringLiteral("imgHistory"), QStringLiteral("打印历史"), nullptr);
-    // The history comes with its own dialog; until then its icon shows the
-    // disabled look.
-    imgHistory->SetPicture(picture(QStringLiteral("History2.png")));
-    imgHistory->setEnabled(false);
+    imgHistory = createIcon(QStringLiteral("imgHistory"), QStringLiteral("打印历史"), &TfrmMain::btnAllHistoryClick);
+    // The history can be looked at in either mode: while a template is
+    // designed, its dialog leaves the page alone.
+    imgHistory->SetPicture(picture(QStringLiteral("History.png")));
 
     createMenu();
     createCaptionButtons();
@@ -187,7 +188,7 @@ void TfrmMain::createMenu()
     mniPrintZero = addMenuItem(print, QStringLiteral("mniPrintZero"), QStringLiteral("打印基准点"),
                                &TfrmMain::mniPrintZeroClick);
     print->addSeparator();
-    addMenuItem(print, QStringLiteral("mniHistory"), QStringLiteral("打印历史"), nullptr);
+    addMenuItem(print, QStringLiteral("mniHistory"), QStringLiteral("打印历史"), &TfrmMain::btnAllHistoryClick);
 
     QMenu *settings = addMenu(QStringLiteral("mnuSet"), QStringLiteral("设置"));
     mniShowDlg = addCheckItem(settings, QStringLiteral("mniShowDlg"), QStringLiteral("打印前提示"),
@@ -270,12 +271,14 @@ void TfrmMain::createSideBar()
     for (const char *file : {"Side0.png", "Side1.png", "Side2.png", "Side3.png"})
         images << picture(QLatin1String(file)).toImage();
     m_sideBar->SetImages(images);
-    m_recentGroup = m_sideBar->AddGroup(QStringLiteral("最近打印"), 0, true);
+    brgrpPrintNear = m_sideBar->AddGroup(QStringLiteral("最近打印"), 0, true);
     connect(m_sideBar, &TdxSideBar::LinkClicked, this, [this](TNavBarLink *link) {
         m_sideBar->SelectLink(m_sideBar->GroupOf(link), link);
         OpenLink(link);
     });
     connect(m_sideBar, &TdxSideBar::ContextMenuRequested, this, &TfrmMain::dxSideBarContextMenu);
+    connect(m_sideBar, &TdxSideBar::LinkHotTracked, this, &TfrmMain::dxSideBarLinkHotTrack);
+    connect(m_sideBar, &TdxSideBar::MouseLeft, this, &TfrmMain::dxSideBarMouseLeave);
 }
 
 void TfrmMain::createView()
@@ -534,6 +537,7 @@ void TfrmMain::mniRefreshClick()
     LoadDeskImage();
     PaintBackground(true);
     LoadModalTree();
+    LoadNearHistory();
     FormShow();
     try {
         loadStore();
@@ -672,13 +676,6 @@ void TfrmMain::mniExportPdfClick()
     }
 }
 
-void TfrmMain::RecordPrint()
-{
-    // The print history keeps a snapshot of the printed template and its
-    // print records; the history store has no writer yet, so a print leaves
-    // no record.
-}
-
 void TfrmMain::mniPrintZeroClick()
 {
     try {
@@ -723,6 +720,8 @@ void TfrmMain::mniBatchPrintClick()
     const QRect area = geometry();
     dialog.move(area.right() - dialog.width() - 20, area.bottom() - dialog.height() - 20);
     dialog.exec();
+    // The printed records are among the recent prints now.
+    LoadNearHistory();
 }
 
 void TfrmMain::mniOffSetClick()

@@ -13,6 +13,7 @@ class QToolBar;
 
 namespace qm {
 
+class HistoryFile;
 class TdxSideBar;
 class TfrmAttrSet;
 class TPageDesign;
@@ -55,7 +56,18 @@ public:
     // The library into the side bar; a file that cannot be read is shown in
     // a message and the side bar keeps what it showed.
     void LoadModalTree();
+    // A template link opens its template and makes it the current one; a
+    // recent print link opens its snapshot, and there is no current
+    // template then.
     void OpenLink(TNavBarLink *link);
+    // The recent prints from History.xml into their group, which shows only
+    // while it has links; a file that cannot be read is shown in a message.
+    void LoadNearHistory();
+    // Keeps the print of the current template in the print history, then
+    // shows it among the recent prints; the print command calls it once the
+    // page has printed. Without a current template nothing is kept.
+    void RecordPrint();
+    TNavBarGroup *RecentGroup() const { return brgrpPrintNear; }
     // Opens the first template of the first kind that has one.
     void FormShow();
     void UpdateCommandStates();
@@ -133,8 +145,6 @@ private:
     void mniPrintZeroClick();
     // Prints the records of a spreadsheet on the page's template.
     void mniBatchPrintClick();
-    // Keeps the printed template in the print history.
-    void RecordPrint();
     void mniN7Click();
     void mniN8Click();
     void mniN9Click();
@@ -156,7 +166,22 @@ private:
     void btnEditNameClick();
     void btnItemSaveAsClick();
     void btnInsertItemClick();
+    void btnCopyClick();
+    void btn1Click();
     void deleteCurrentLink(TNavBarLink *link);
+    void removeGroup(TNavBarGroup *group);
+
+    // Recent prints and the print history.
+    void createRecentMenu();
+    void recentMenu(const QPoint &globalPosition);
+    void removeRecentLinks();
+    void showSnapshot(const QString &file);
+    void previewSnapshot(const QString &file);
+    void RemoveRecentEntries(const QString &file, HistoryFile &history);
+    void btnAllHistoryClick();
+    void btnDelAllNearClick();
+    void dxSideBarLinkHotTrack(TNavBarLink *link);
+    void dxSideBarMouseLeave();
 
     bool saveIndex();
     bool askName(const QString &caption, QString &name);
@@ -212,9 +237,14 @@ private:
     QAction *btnCopy = nullptr;
     QAction *btnItemSaveAs = nullptr;
     QAction *btnInsertItem = nullptr;
+    QMenu *pmnPrintNear = nullptr;
+    QAction *btnAllHistory = nullptr;
+    QAction *btnDelAllNear = nullptr;
 
     ModalTree m_library;
-    TNavBarGroup *m_recentGroup = nullptr;
+    TNavBarGroup *brgrpPrintNear = nullptr;
+    // What the recent links stand for: the recent list as last read.
+    QDomDocument m_recentDoc;
     TNavBarGroup *m_fixedGroup = nullptr;
     TNavBarLink *m_current = nullptr;
     TNavBarGroup *m_menuKind = nullptr;

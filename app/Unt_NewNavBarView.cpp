@@ -365,6 +365,7 @@ void TdxSideBar::updateHot(const QPoint &point)
     }
     if (hot == m_hot && hotHeader == m_hotHeader)
         return;
+    const bool otherLink = hot != m_hot;
     m_hot = hot;
     m_hotHeader = hotHeader;
     if (hot || hotHeader)
@@ -372,6 +373,8 @@ void TdxSideBar::updateHot(const QPoint &point)
     else
         unsetCursor();
     update();
+    if (otherLink)
+        emit LinkHotTracked(hot);
 }
 
 const QImage *TdxSideBar::image(int index) const
@@ -516,6 +519,7 @@ void TdxSideBar::mouseMoveEvent(QMouseEvent *event)
 void TdxSideBar::leaveEvent(QEvent *)
 {
     updateHot(QPoint(-1, -1));
+    emit MouseLeft();
 }
 
 // Scrolls only when there is something to scroll; otherwise the wheel goes

@@ -76,6 +76,10 @@ signals:
     void LinkClicked(qm::TNavBarLink *link);
     // A press of the right button; the group and link under it may be null.
     void ContextMenuRequested(const QPoint &globalPosition);
+    // The mouse came over another link, or over none (null), also when it
+    // left the bar.
+    void LinkHotTracked(qm::TNavBarLink *link);
+    void MouseLeft();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -6,6 +6,7 @@
 #include "app/ModalTree.h"
 #include "common/EncodedText.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
@@ -125,12 +126,6 @@ void write(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Runs `open` five times on the file and prints the median and whether it
 // was refused.
 void measure(const char *what, const QString &path, const QByteArray &bytes, const std::function<void()> &open)
@@ -149,7 +144,7 @@ void measure(const char *what, const QString &path, const QByteArray &bytes, con
         }
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("%-44s %7.2f MB %10.1f ms  %s\n", what, bytes.size() / 1048576.0, median(times),
+    std::printf("%-44s %7.2f MB %10.1f ms  %s\n", what, bytes.size() / 1048576.0, Median(times),
                 refusal.isEmpty() ? "opened" : "refused");
 }
 

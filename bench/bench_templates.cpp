@@ -9,6 +9,7 @@
 #include "controls/ControlRegistry.h"
 #include "rtti/ControlDescription.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "bench/BenchPictures.h"
 #include "page/Unt_Page.h"
 
@@ -45,12 +46,6 @@ QByteArray templateDocument(int controls, const QByteArray &jpeg)
     }
     doc += "<PAGE><MMWidth>210</MMWidth><MMHeight>99</MMHeight><PrintDir>0</PrintDir></PAGE></PRINT>\r\n";
     return doc;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 long peakKilobytes()
@@ -95,7 +90,7 @@ int main(int argc, char **argv)
             page.SaveDocument(folder.filePath("saved.xml"), true);
             saves.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("%8d %12.1f %12.1f %12.1f %14.1f\n", controls, median(opens), median(events), median(saves),
+        std::printf("%8d %12.1f %12.1f %12.1f %14.1f\n", controls, Median(opens), Median(events), Median(saves),
                     peakKilobytes() / 1024.0);
     }
     return 0;

@@ -13,6 +13,11 @@ namespace qm {
 
 void WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
+    WriteFileAtomically(path, QList<QByteArrayView>{bytes});
+}
+
+void WriteFileAtomically(const QString &path, const QList<QByteArrayView> &parts)
+{
     QSaveFile file(path);
     const auto fail = [&](const QString &reason) {
         file.cancelWriting();
@@ -24,8 +29,9 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
     // sees every direct write that fails.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
+    for (const QByteArrayView part : parts)
+        if (file.write(part.data(), part.size()) != part.size())
+            fail(file.errorString());
     // QSaveFile forgets the reason once commit() has failed, so the text is
     // taken before and after: a flush error shows up in either.
     const QString before = file.errorString();

@@ -6,11 +6,10 @@
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
-#include "controls/ControlRegistry.h"
-#include "rtti/ControlDescription.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
+#include "tests/TestLibrary.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -20,235 +19,37 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace qm;
-
-namespace {
-
-// Types a name into the name dialog and confirms with Enter.
-ModalAnswers::Answer typeName(const QString &name, QString *caption = nullptr, QString *preset = nullptr)
-{
-    return [=](QWidget *dialog) {
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtValue"));
-        QVERIFY(edit);
-        if (caption)
-            *caption = dialog->windowTitle();
-        if (preset)
-            *preset = edit->text();
-        edit->setText(name);
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
-}
-
-ModalAnswers::Answer chooseFile(const QString &path)
-{
-    return [=](QWidget *dialog) {
-        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
-        QVERIFY(fileDialog);
-        auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        edit->setText(path);
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
-}
-
-QByteArray templateDocument(const QString &marker)
-{
-    return ToGbkBytes(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<PRINT><TQMEDIT><Name>Qm1</Name>"
-                          "<MMLeft>10</MMLeft><MMTop>10</MMTop><MMWidth>40</MMWidth><MMHeight>6</MMHeight>"
-                          "<Text>%1</Text></TQMEDIT><PAGE><MMWidth>100</MMWidth><MMHeight>50</MMHeight></PAGE>"
-                          "</PRINT>")
-            .arg(marker));
-}
-
-struct KindSpec {
-    QString caption;
-    QStringList templates; // each template's caption is also its File and its page marker
-};
-
-QDomElement appendText(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.ownerDocument().createElement(name);
-    child.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.appendChild(child);
-    return child;
-}
-
-// The index with the fixed kind first (holding copies of `fixedCopies`) and
-// the given kinds; every template gets its document.
-void writeLibrary(const TestProgramFolder &folder, const QList<KindSpec> &kinds, const QStringList &fixedCopies = {})
-{
-    QDomDocument doc = NewXmlDocument(QStringLiteral("ModalTree"));
-    QDomElement fixed = doc.createElement(QStringLiteral("Kind"));
-    appendText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
-    appendText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
-    appendText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
-    doc.documentElement().appendChild(fixed);
-    for (const KindSpec &wanted : kinds) {
-        QDomElement kind = doc.createElement(QStringLiteral("Kind"));
-        appendText(kind, QStringLiteral("Caption"), EncodeText(wanted.caption));
-        appendText(kind, QStringLiteral("ID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
-        for (const QString &name : wanted.templates) {
-            QDomElement item = doc.createElement(QStringLiteral("Item"));
-            appendText(item, QStringLiteral("File"), name);
-            appendText(item, QStringLiteral("Caption"), EncodeText(name));
-            kind.appendChild(item);
-            folder.write(QStringLiteral("Modal/") + name + QStringLiteral(".xml"), templateDocument(name));
-            if (fixedCopies.contains(name)) {
-                QDomElement copy = doc.createElement(QStringLiteral("Item"));
-                appendText(copy, QStringLiteral("KindID"), QStringLiteral("{ID-") + wanted.caption + QLatin1Char('}'));
-                appendText(copy, QStringLiteral("KindCaption"), EncodeText(wanted.caption));
-                appendText(copy, QStringLiteral("File"), name);
-                appendText(copy, QStringLiteral("Caption"), EncodeText(name));
-                fixed.appendChild(copy);
-            }
-        }
-        doc.documentElement().appendChild(kind);
-    }
-    SaveXmlFile(doc, folder.path(QStringLiteral("ModalTree.xml")));
-}
-
-// What the index file holds now: per kind its caption and its templates'
-// captions, "*" marking the fixed kind.
-QStringList indexOnDisk(const TestProgramFolder &folder)
-{
-    const QDomDocument doc = LoadXmlFile(folder.path(QStringLiteral("ModalTree.xml")));
-    QStringList kinds;
-    for (QDomElement kind = doc.documentElement().firstChildElement(QStringLiteral("Kind")); !kind.isNull();
-         kind = kind.nextSiblingElement(QStringLiteral("Kind"))) {
-        QStringList items;
-        for (QDomElement item = kind.firstChildElement(QStringLiteral("Item")); !item.isNull();
-             item = item.nextSiblingElement(QStringLiteral("Item")))
-            items << DecodeText(item.firstChildElement(QStringLiteral("Caption")).text());
-        const QString mark = ModalTree::IsFixed(kind) ? QStringLiteral("*") : QString();
-        kinds << mark + DecodeText(kind.firstChildElement(QStringLiteral("Caption")).text()) + QLatin1Char(':')
-                     + items.join(QLatin1Char(','));
-    }
-    return kinds;
-}
-
-QString pageMarker(const TfrmMain &window)
-{
-    const auto *field = window.Page()->findChild<TQmControl *>(QStringLiteral("Qm1"));
-    return field ? field->property("Text").toString() : QString();
-}
-
-TNavBarGroup *groupNamed(const TdxSideBar *bar, const QString &caption)
-{
-    for (TNavBarGroup *group : bar->Groups())
-        if (group->caption == caption)
-            return group;
-    return nullptr;
-}
-
-TNavBarLink *linkNamed(const TdxSideBar *bar, const QString &group, const QString &caption)
-{
-    if (TNavBarGroup *found = groupNamed(bar, group))
-        for (TNavBarLink *link : found->links)
-            if (link->caption == caption)
-                return link;
-    return nullptr;
-}
-
-QStringList captionsOf(const TNavBarGroup *group)
-{
-    QStringList captions;
-    for (const TNavBarLink *link : group->links)
-        captions << link->caption;
-    return captions;
-}
-
-// A point of the side bar where `found` holds, searched row by row.
-QPoint pointWhere(const TdxSideBar *bar, const std::function<bool(const QPoint &)> &found)
-{
-    for (int y = 1; y < bar->height(); y += 2)
-        for (int x : {bar->width() / 2, 40})
-            if (found(QPoint(x, y)))
-                return QPoint(x, y);
-    return QPoint(-1, -1);
-}
-
-QPoint linkPoint(const TdxSideBar *bar, const TNavBarLink *link)
-{
-    return pointWhere(bar, [&](const QPoint &p) { return bar->LinkAt(p) == link; });
-}
-
-QPoint headerPoint(const TdxSideBar *bar, const TNavBarGroup *group)
-{
-    return pointWhere(bar, [&](const QPoint &p) { return bar->GroupHeaderAt(p) == group; });
-}
-
-QPoint emptyPoint(const TdxSideBar *bar)
-{
-    return pointWhere(bar, [&](const QPoint &p) { return !bar->GroupHeaderAt(p) && !bar->GroupAreaAt(p); });
-}
-
-} // namespace
 
 class TestLibrary : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<LibraryWindow> m_library;
+    TestProgramFolder *m_folder = nullptr;
+    TfrmMain *m_window = nullptr;
 
     void start(const QList<KindSpec> &kinds, const QStringList &fixedCopies = {})
     {
-        m_folder = std::make_unique<TestProgramFolder>();
-        RegisterFieldControls();
-        LoadDescription();
-        LoadControlResources();
-        loadStore();
-        writeLibrary(*m_folder, kinds, fixedCopies);
-        m_window = std::make_unique<TfrmMain>();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_library = std::make_unique<LibraryWindow>(kinds, fixedCopies);
+        m_folder = &m_library->folder;
+        m_window = m_library->window.get();
     }
 
     TdxSideBar *bar() const { return m_window->SideBar(); }
-
-    QMenu *openMenuAt(const QPoint &point)
-    {
-        if (point.x() < 0)
-            return nullptr;
-        QTest::mouseClick(bar(), Qt::RightButton, {}, point);
-        auto *menu = m_window->findChild<QMenu *>(QStringLiteral("pmnModalTree"));
-        return menu && menu->isVisible() ? menu : nullptr;
-    }
-
     QAction *item(const QString &name) const { return m_window->findChild<QAction *>(name); }
-
-    // Opens the library menu at `point` and clicks the item `name` there.
-    void choose(const QPoint &point, const QString &name)
-    {
-        QMenu *menu = openMenuAt(point);
-        QVERIFY2(menu, "the library menu did not open");
-        QAction *action = item(name);
-        QVERIFY2(action->isEnabled(), qPrintable(name));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    }
+    QMenu *openMenuAt(const QPoint &point) { return m_library->openMenuAt(point); }
+    void choose(const QPoint &point, const QString &name) { m_library->choose(point, name); }
     void chooseOnLink(const QString &group, const QString &link, const QString &name)
     {
-        TNavBarLink *found = linkNamed(bar(), group, link);
-        QVERIFY(found);
-        TNavBarGroup *owner = bar()->GroupOf(found);
-        if (!owner->expanded)
-            bar()->SetExpanded(owner, true);
-        choose(linkPoint(bar(), found), name);
+        m_library->chooseOnLink(group, link, name);
     }
-    void chooseOnKind(const QString &group, const QString &name)
-    {
-        choose(headerPoint(bar(), groupNamed(bar(), group)), name);
-    }
+    void chooseOnKind(const QString &group, const QString &name) { m_library->chooseOnKind(group, name); }
 
 private slots:
     void cleanup()
     {
-        m_window.reset();
-        m_folder.reset();
+        m_library.reset();
     }
 
     void sideBarFollowsTheIndex_data()
@@ -271,10 +72,10 @@ private slots:
                          .arg(group->caption)
                          .arg(group->image)
                          .arg(group->visible)
-                         .arg(captionsOf(group).join(QLatin1Char(',')));
+                         .arg(CaptionsOf(group).join(QLatin1Char(',')));
         QCOMPARE(shape, (QStringList{QStringLiteral("常用模板/2/%1/%2").arg(fixedShown).arg(fixedCopies.join(',')),
                                      QStringLiteral("银行/1/1/汇款单,进账单"), QStringLiteral("空/1/1/"),
-                                     QStringLiteral("最近打印/0/1/")}));
+                                     QStringLiteral("最近打印/0/0/")}));
         for (const TNavBarGroup *group : groups.mid(0, 3)) {
             QCOMPARE(ModalTree::Caption(group->kind), group->caption);
             for (const TNavBarLink *link : group->links) {
@@ -299,11 +100,11 @@ private slots:
         QFETCH(QString, opened);
         start({{QStringLiteral("空"), {}}, {QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}},
               fixedCopies);
-        TNavBarGroup *expected = groupNamed(bar(), group);
+        TNavBarGroup *expected = GroupNamed(bar(), group);
         QVERIFY(expected->expanded);
         QCOMPARE(expected->selected, expected->links.first());
         QCOMPARE(m_window->CurrentTemplate(), expected->links.first());
-        QCOMPARE(pageMarker(*m_window), opened);
+        QCOMPARE(PageMarker(*m_window), opened);
     }
 
     void emptyLibraryStartsWithAnEmptyPage()
@@ -316,21 +117,21 @@ private slots:
     void clickingALinkOpensItsTemplate()
     {
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}});
-        TNavBarLink *second = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
-        QTest::mouseClick(bar(), Qt::LeftButton, {}, linkPoint(bar(), second));
+        TNavBarLink *second = LinkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
+        QTest::mouseClick(bar(), Qt::LeftButton, {}, LinkPoint(bar(), second));
         QCOMPARE(m_window->CurrentTemplate(), second);
-        QCOMPARE(pageMarker(*m_window), QStringLiteral("进账单"));
+        QCOMPARE(PageMarker(*m_window), QStringLiteral("进账单"));
     }
 
     void unreadableTemplateIsReported()
     {
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}});
         m_folder->write(QStringLiteral("Modal/进账单.xml"), "<PRINT><TQMEDIT>");
-        TNavBarLink *broken = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
+        TNavBarLink *broken = LinkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
         QString shown;
         ModalAnswers answers;
         answers.add(PressKey(Qt::Key_Return, &shown));
-        QTest::mouseClick(bar(), Qt::LeftButton, {}, linkPoint(bar(), broken));
+        QTest::mouseClick(bar(), Qt::LeftButton, {}, LinkPoint(bar(), broken));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("进账单.xml")),
                  qPrintable(shown));
         QCOMPARE(m_window->CurrentTemplate(), broken);
@@ -343,18 +144,19 @@ private slots:
         QTest::addColumn<QString>("deleteCaption");
         QTest::newRow("library link") << "link"
                                       << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btnEditItem",
-                                                     "btnDelItem", "btnToFiexd", "btnEditName", "btnItemSaveAs",
-                                                     "btnInsertItem"}
+                                                     "btnDelItem", "btn1", "btnToFiexd", "btnEditName", "btnCopy",
+                                                     "btnItemSaveAs", "btnInsertItem"}
                                       << "删除模板";
         QTest::newRow("library kind") << "kind"
-                                      << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btnEditName",
+                                      << QStringList{"btnNewKind", "btnDelKind", "btnNewItem", "btn1", "btnEditName",
                                                      "btnInsertItem"}
                                       << "删除模板";
         QTest::newRow("fixed copy") << "fixed link"
-                                    << QStringList{"btnNewKind", "btnDelItem", "btnEditName", "btnItemSaveAs"}
+                                    << QStringList{"btnNewKind", "btnDelItem", "btn1", "btnEditName", "btnCopy",
+                                                   "btnItemSaveAs"}
                                     << "删除常用";
-        QTest::newRow("fixed kind") << "fixed kind" << QStringList{"btnNewKind", "btnEditName"} << "删除常用";
-        QTest::newRow("empty area") << "empty" << QStringList{"btnNewKind"} << "删除常用";
+        QTest::newRow("fixed kind") << "fixed kind" << QStringList{"btnNewKind", "btn1", "btnEditName"} << "删除常用";
+        QTest::newRow("empty area") << "empty" << QStringList{"btnNewKind", "btn1"} << "删除常用";
     }
     void menuItemsFollowThePlaceClicked()
     {
@@ -364,19 +166,19 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}}, {QStringLiteral("汇款单")});
         TNavBarGroup *fixed = m_window->FixedKindGroup();
         bar()->SetExpanded(fixed, true);
-        TNavBarGroup *bank = groupNamed(bar(), QStringLiteral("银行"));
+        TNavBarGroup *bank = GroupNamed(bar(), QStringLiteral("银行"));
         bar()->SetExpanded(bank, true);
         QPoint point;
         if (place == QLatin1String("link"))
-            point = linkPoint(bar(), bank->links.first());
+            point = LinkPoint(bar(), bank->links.first());
         else if (place == QLatin1String("kind"))
-            point = headerPoint(bar(), bank);
+            point = HeaderPoint(bar(), bank);
         else if (place == QLatin1String("fixed link"))
-            point = linkPoint(bar(), fixed->links.first());
+            point = LinkPoint(bar(), fixed->links.first());
         else if (place == QLatin1String("fixed kind"))
-            point = headerPoint(bar(), fixed);
+            point = HeaderPoint(bar(), fixed);
         else
-            point = emptyPoint(bar());
+            point = EmptyPoint(bar());
         QMenu *menu = openMenuAt(point);
         QVERIFY(menu);
         QStringList actual;
@@ -393,10 +195,10 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}});
         ModalAnswers answers;
         QString caption;
-        answers.add(typeName(QStringLiteral("  \t快递单  "), &caption));
-        choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
+        answers.add(TypeName(QStringLiteral("  \t快递单  "), &caption));
+        choose(EmptyPoint(bar()), QStringLiteral("btnNewKind"));
         QCOMPARE(caption, QStringLiteral("新增分类"));
-        QCOMPARE(indexOnDisk(*m_folder),
+        QCOMPARE(IndexOnDisk(*m_folder),
                  (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:汇款单"), QStringLiteral("快递单:")}));
         const QDomDocument doc = LoadXmlFile(m_folder->path(QStringLiteral("ModalTree.xml")));
         const QDomElement added = doc.documentElement().lastChildElement(QStringLiteral("Kind"));
@@ -404,7 +206,7 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
                     .match(ChildText(added, QStringLiteral("ID")))
                     .hasMatch());
-        QVERIFY(groupNamed(bar(), QStringLiteral("快递单")));
+        QVERIFY(GroupNamed(bar(), QStringLiteral("快递单")));
     }
 
     void blankNameIsRefusedAndNothingChanges()
@@ -413,10 +215,10 @@ private slots:
         const QByteArray before = m_folder->read(QStringLiteral("ModalTree.xml"));
         ModalAnswers answers;
         QString refusal;
-        answers.add(typeName(QStringLiteral("   ")));
+        answers.add(TypeName(QStringLiteral("   ")));
         answers.add(PressKey(Qt::Key_Return, &refusal));
         answers.add(PressKey(Qt::Key_Escape));
-        choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
+        choose(EmptyPoint(bar()), QStringLiteral("btnNewKind"));
         QVERIFY(answers.allUsed());
         QCOMPARE(refusal, QStringLiteral("提示|请输入名称！"));
         QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
@@ -444,8 +246,8 @@ private slots:
         answers.add(PressKey(Qt::Key_Return, &shown));
         chooseOnKind(kind, QStringLiteral("btnDelKind"));
         QCOMPARE(shown, refusal);
-        QCOMPARE(indexOnDisk(*m_folder), index);
-        QCOMPARE(groupNamed(bar(), kind) != nullptr, !refusal.isEmpty());
+        QCOMPARE(IndexOnDisk(*m_folder), index);
+        QCOMPARE(GroupNamed(bar(), kind) != nullptr, !refusal.isEmpty());
     }
 
     void newTemplateIsWrittenAndEdited()
@@ -453,12 +255,12 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单")}}, {QStringLiteral("空"), {}}});
         ModalAnswers answers;
         QString caption;
-        answers.add(typeName(QStringLiteral(" 支票 "), &caption));
+        answers.add(TypeName(QStringLiteral(" 支票 "), &caption));
         chooseOnKind(QStringLiteral("空"), QStringLiteral("btnNewItem"));
         QCOMPARE(caption, QStringLiteral("新建模板"));
-        QCOMPARE(indexOnDisk(*m_folder),
+        QCOMPARE(IndexOnDisk(*m_folder),
                  (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:汇款单"), QStringLiteral("空:支票")}));
-        TNavBarGroup *group = groupNamed(bar(), QStringLiteral("空"));
+        TNavBarGroup *group = GroupNamed(bar(), QStringLiteral("空"));
         QVERIFY(group->expanded);
         QCOMPARE(group->selected, group->links.first());
         QCOMPARE(m_window->CurrentTemplate(), group->links.first());
@@ -486,9 +288,9 @@ private slots:
         QFETCH(double, left);
         start({{QStringLiteral("银行"), {QStringLiteral("汇款单"), QStringLiteral("进账单")}}});
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("进账单"), QStringLiteral("btnEditItem"));
-        TNavBarLink *edited = linkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
+        TNavBarLink *edited = LinkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单"));
         QCOMPARE(m_window->CurrentTemplate(), edited);
-        QCOMPARE(pageMarker(*m_window), QStringLiteral("进账单"));
+        QCOMPARE(PageMarker(*m_window), QStringLiteral("进账单"));
         QCOMPARE(bar()->GroupOf(edited)->selected, edited);
         QCOMPARE(m_window->EditingFlag(), 2);
         QVERIFY(m_window->Page()->EditMode());
@@ -554,7 +356,7 @@ private slots:
         QFETCH(QString, deleted);
         QFETCH(QString, selected);
         start({{QStringLiteral("银行"), templates}});
-        m_window->OpenLink(linkNamed(bar(), QStringLiteral("银行"), deleted));
+        m_window->OpenLink(LinkNamed(bar(), QStringLiteral("银行"), deleted));
         QString question;
         ModalAnswers answers;
         answers.add(PressKey(Qt::Key_Return, &question));
@@ -563,16 +365,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->path(QStringLiteral("Modal/") + deleted + QStringLiteral(".xml"))));
         QStringList rest = templates;
         rest.removeOne(deleted);
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), "银行:" + rest.join(',')}));
-        TNavBarGroup *group = groupNamed(bar(), QStringLiteral("银行"));
-        QCOMPARE(captionsOf(group), rest);
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), "银行:" + rest.join(',')}));
+        TNavBarGroup *group = GroupNamed(bar(), QStringLiteral("银行"));
+        QCOMPARE(CaptionsOf(group), rest);
         if (selected.isEmpty()) {
             QVERIFY(!m_window->CurrentTemplate());
             QVERIFY(m_window->Page()->findChildren<TQmControl *>().isEmpty());
         } else {
-            QCOMPARE(group->selected, linkNamed(bar(), QStringLiteral("银行"), selected));
+            QCOMPARE(group->selected, LinkNamed(bar(), QStringLiteral("银行"), selected));
             QCOMPARE(m_window->CurrentTemplate(), group->selected);
-            QCOMPARE(pageMarker(*m_window), selected);
+            QCOMPARE(PageMarker(*m_window), selected);
         }
     }
 
@@ -584,8 +386,8 @@ private slots:
         answers.add(PressKey(Qt::Key_Return));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
         QCOMPARE(m_window->CurrentTemplate(), current);
-        QCOMPARE(pageMarker(*m_window), QStringLiteral("甲"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
+        QCOMPARE(PageMarker(*m_window), QStringLiteral("甲"));
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
     }
 
     void cancelledDeletionChangesNothing()
@@ -597,7 +399,7 @@ private slots:
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnDelItem"));
         QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), before);
         QVERIFY(QFileInfo::exists(m_folder->path(QStringLiteral("Modal/甲.xml"))));
-        QCOMPARE(captionsOf(groupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("甲")});
+        QCOMPARE(CaptionsOf(GroupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("甲")});
     }
 
     void toFixedTwiceAddsOneCopy()
@@ -606,7 +408,7 @@ private slots:
         QVERIFY(!m_window->FixedKindGroup()->visible);
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnToFiexd"));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnToFiexd"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:乙"), QStringLiteral("银行:甲,乙")}));
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:乙"), QStringLiteral("银行:甲,乙")}));
         const QDomDocument doc = LoadXmlFile(m_folder->path(QStringLiteral("ModalTree.xml")));
         const QDomElement copy = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("Item"));
         QStringList children;
@@ -616,7 +418,7 @@ private slots:
                                         QStringLiteral("KindCaption=") + EncodeText(QStringLiteral("银行")),
                                         QStringLiteral("File=乙"), QStringLiteral("Caption=") + EncodeText("乙")}));
         QVERIFY(m_window->FixedKindGroup()->visible);
-        QCOMPARE(captionsOf(m_window->FixedKindGroup()), QStringList{QStringLiteral("乙")});
+        QCOMPARE(CaptionsOf(m_window->FixedKindGroup()), QStringList{QStringLiteral("乙")});
     }
 
     void deletingATemplateTakesItsCopyAlong()
@@ -626,7 +428,7 @@ private slots:
         answers.add(PressKey(Qt::Key_Return));
         QCOMPARE(m_window->CurrentTemplate()->caption, QStringLiteral("乙")); // the copy was opened first
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("乙"), QStringLiteral("btnDelItem"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
         QVERIFY(m_window->FixedKindGroup()->links.isEmpty());
         QVERIFY(!m_window->FixedKindGroup()->visible);
         // The deleted template is neither current nor shown any more.
@@ -642,7 +444,7 @@ private slots:
         answers.add(PressKey(Qt::Key_Return, &question));
         chooseOnLink(QStringLiteral("常用模板"), QStringLiteral("甲"), QStringLiteral("btnDelItem"));
         QCOMPARE(question, QStringLiteral("提示|您确定删除 甲 吗？"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲")}));
         QVERIFY(QFileInfo::exists(m_folder->path(QStringLiteral("Modal/甲.xml"))));
         QVERIFY(!m_window->FixedKindGroup()->visible);
     }
@@ -653,17 +455,17 @@ private slots:
         ModalAnswers answers;
         QString caption;
         QString preset;
-        answers.add(typeName(QStringLiteral(" 丁 "), &caption, &preset));
+        answers.add(TypeName(QStringLiteral(" 丁 "), &caption, &preset));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnEditName"));
         QCOMPARE(caption, QStringLiteral("修改"));
         QCOMPARE(preset, QStringLiteral("甲"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:丁")}));
-        QCOMPARE(captionsOf(groupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("丁")});
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:丁")}));
+        QCOMPARE(CaptionsOf(GroupNamed(bar(), QStringLiteral("银行"))), QStringList{QStringLiteral("丁")});
 
         // The copy no longer matches: deleting the template leaves it.
         answers.add(PressKey(Qt::Key_Return));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("丁"), QStringLiteral("btnDelItem"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:")}));
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:甲"), QStringLiteral("银行:")}));
         QVERIFY(m_window->FixedKindGroup()->visible);
     }
 
@@ -671,10 +473,10 @@ private slots:
     {
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
         ModalAnswers answers;
-        answers.add(typeName(QStringLiteral("银行单据\n")));
+        answers.add(TypeName(QStringLiteral("银行单据\n")));
         chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnEditName"));
-        QCOMPARE(indexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行单据:甲")}));
-        QVERIFY(groupNamed(bar(), QStringLiteral("银行单据")));
+        QCOMPARE(IndexOnDisk(*m_folder), (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行单据:甲")}));
+        QVERIFY(GroupNamed(bar(), QStringLiteral("银行单据")));
     }
 
     void exportCopiesByteForByte()
@@ -686,7 +488,7 @@ private slots:
         const QString target = m_folder->path(QStringLiteral("out/导出.xml"));
         QDir().mkpath(QFileInfo(target).absolutePath());
         ModalAnswers answers;
-        answers.add(chooseFile(target));
+        answers.add(ChooseFile(target));
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("甲"), QStringLiteral("btnItemSaveAs"));
         QVERIFY(answers.allUsed());
         QCOMPARE(m_folder->read(QStringLiteral("out/导出.xml")), original);
@@ -695,21 +497,21 @@ private slots:
     void importKeepsTheFileAndAddsALinkAtTheEnd()
     {
         start({{QStringLiteral("银行"), {QStringLiteral("甲")}}});
-        const QByteArray original = templateDocument(QStringLiteral("外来")) + "\n<!-- kept -->\r\n";
+        const QByteArray original = TemplateDocument(QStringLiteral("外来")) + "\n<!-- kept -->\r\n";
         m_folder->write(QStringLiteral("in/外来模板.xml"), original);
         TNavBarLink *current = m_window->CurrentTemplate();
         ModalAnswers answers;
         QString caption;
         QString preset;
-        answers.add(chooseFile(m_folder->path(QStringLiteral("in/外来模板.xml"))));
-        answers.add(typeName(QStringLiteral(" 外来模板 "), &caption, &preset));
+        answers.add(ChooseFile(m_folder->path(QStringLiteral("in/外来模板.xml"))));
+        answers.add(TypeName(QStringLiteral(" 外来模板 "), &caption, &preset));
         chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnInsertItem"));
         QCOMPARE(caption, QStringLiteral("分类：银行"));
         QCOMPARE(preset, QStringLiteral("外来模板"));
-        QCOMPARE(indexOnDisk(*m_folder),
+        QCOMPARE(IndexOnDisk(*m_folder),
                  (QStringList{QStringLiteral("*常用模板:"), QStringLiteral("银行:甲,外来模板")}));
-        TNavBarGroup *group = groupNamed(bar(), QStringLiteral("银行"));
-        QCOMPARE(captionsOf(group), (QStringList{QStringLiteral("甲"), QStringLiteral("外来模板")}));
+        TNavBarGroup *group = GroupNamed(bar(), QStringLiteral("银行"));
+        QCOMPARE(CaptionsOf(group), (QStringList{QStringLiteral("甲"), QStringLiteral("外来模板")}));
         QCOMPARE(m_window->CurrentTemplate(), current);
         QCOMPARE(group->selected, current);
         const QString file = ModalTree::File(group->links.last()->item);
@@ -734,7 +536,7 @@ private slots:
         m_folder->write(QStringLiteral("in/别的.xml"), content);
         ModalAnswers answers;
         QString shown;
-        answers.add(chooseFile(m_folder->path(QStringLiteral("in/别的.xml"))));
+        answers.add(ChooseFile(m_folder->path(QStringLiteral("in/别的.xml"))));
         answers.add(PressKey(Qt::Key_Return, &shown));
         chooseOnKind(QStringLiteral("银行"), QStringLiteral("btnInsertItem"));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(message), qPrintable(shown));
@@ -750,9 +552,9 @@ private slots:
         QDir().mkpath(m_folder->path(QStringLiteral("ModalTree.xml/blocked")));
         ModalAnswers answers;
         QString shown;
-        answers.add(typeName(QStringLiteral("新")));
+        answers.add(TypeName(QStringLiteral("新")));
         answers.add(PressKey(Qt::Key_Return, &shown));
-        choose(emptyPoint(bar()), QStringLiteral("btnNewKind"));
+        choose(EmptyPoint(bar()), QStringLiteral("btnNewKind"));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("ModalTree.xml")),
                  qPrintable(shown));
     }

@@ -303,12 +303,12 @@ private slots:
         QTest::addColumn<QString>("savePicture");
         QTest::newRow("fill mode") << false << QStringList{"mniBack", "mniRestore", "mniRefresh", "mniPrint",
                                                            "mniPreview", "mniExportPdf", "mniBatchPrint",
-                                                           "mniPrintZero", "mniShowDlg", "mniShowZeroDlg",
+                                                           "mniPrintZero", "mniHistory", "mniShowDlg", "mniShowZeroDlg",
                                                            "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8", "mniN9"}
                                    << "Save2.png";
-        QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniShowDlg", "mniShowZeroDlg",
-                                                          "mniShowTree", "mniN4", "mniOffSet", "mniN7", "mniN8",
-                                                          "mniN9"}
+        QTest::newRow("edit mode") << true << QStringList{"mniSave", "mniCancel", "mniHistory", "mniShowDlg",
+                                                          "mniShowZeroDlg", "mniShowTree", "mniN4", "mniOffSet", "mniN7",
+                                                          "mniN8", "mniN9"}
                                    << "Save.png";
     }
     void commandStatesFollowTheMode()
@@ -337,7 +337,9 @@ private slots:
                  shipped(*m_folder, editing ? "Print2.png" : "Print.png"));
         QCOMPARE(child<TImageBtn>("imgPrintZero")->Picture().toImage(),
                  shipped(*m_folder, editing ? "Zero2.png" : "Zero.png"));
-        QVERIFY(!child("imgHistory")->isEnabled());
+        // The history can be looked at in either mode.
+        QVERIFY(child("imgHistory")->isEnabled());
+        QCOMPARE(child<TImageBtn>("imgHistory")->Picture().toImage(), shipped(*m_folder, "History.png"));
     }
 
     void printSwitchesAreWrittenAtOnce_data()

@@ -1,0 +1,34 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QDomElement>
+#include <QString>
+#include <QTime>
+
+namespace qm {
+
+class TfrmPage;
+
+// "History/" + file + ".xml": a print's snapshot. Snapshots are named by
+// the program, but the name comes back from History.xml, which anyone may
+// edit: a name that is not a plain file name, or that would be History.xml
+// itself, throws QmError naming it, so no snapshot path ever leaves the
+// folder or hits the index.
+QString SnapshotPath(const QString &file);
+
+// Keeps a print of the library entry `entry` (an "Item" of ModalTree.xml)
+// shown on `page`: a snapshot of the page with its values under a new
+// name, a record under the entry's kind (and, for a copy in the fixed kind,
+// one more under the template's own kind, both naming the snapshot), and
+// the print at the top of the recent list. Needs no window, so every way of
+// printing records alike. Returns the snapshot's name. Throws QmError
+// naming the file that cannot be written; History.xml then stays as it was.
+QString RecordPrint(TfrmPage &page, const QDomElement &entry, const QDateTime &when = QDateTime::currentDateTime());
+
+// A record's "Date" and "Time" read back: three numbers for year, month and
+// day, two or three for hours, minutes and seconds, whatever separates
+// them. Invalid when the text holds no such date or time.
+QDate ReadHistoryDate(const QString &text);
+QTime ReadHistoryTime(const QString &text);
+
+} // namespace qm

@@ -1,0 +1,167 @@
+// Records prints into print histories of 1,000, 10,000 and 100,000 records
+// and opens the history dialog on the largest, printing the time of each
+// step: the first print after start (History.xml read from disk), the
+// prints after it (the file kept in memory), the start-up reading of the
+// recent list, and the dialog shown with every record in its grid.
+// Run: build/bench/bench_history
+#include "app/HistoryFile.h"
+#include "app/PrintHistory.h"
+#include "app/Unt_History.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
+#include "common/AtomicFile.h"
+#include "common/EncodedText.h"
+#include "common/NewID.h"
+#include "common/ProgramFolder.h"
+#include "common/XmlFile.h"
+#include "page/Unt_Page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+constexpr int kKinds = 20;
+constexpr int kTemplates = 200;
+
+// A history as the program writes it: `records` prints of 200 templates
+// spread over 20 kinds, ten recent entries.
+QByteArray historyFile(int records)
+{
+    QList<QByteArray> templates;
+    for (int t = 0; t < kTemplates; ++t)
+        templates << NewID().toLatin1();
+    const auto encoded = [](const QString &name) { return EncodeText(name).toLatin1().replace("\r", "&#13;"); };
+    QByteArray doc = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History><NearHistory>";
+    for (int i = 0; i < 10; ++i)
+        doc += "<Item><Caption>" + encoded(QStringLiteral("进账单")) + "</Caption><File>" + NewID().toLatin1()
+               + "</File><Date>2024-05-06</Date><Time>10:11:12</Time></Item>";
+    doc += "</NearHistory><AllHistory>";
+    for (int k = 0; k < kKinds; ++k) {
+        doc += "<Kind><KindID>{KIND-" + QByteArray::number(k) + "}</KindID><KindName>"
+               + encoded(QStringLiteral("银行单据%1").arg(k)) + "</KindName>";
+        for (int i = k; i < records; i += kKinds)
+            doc += "<Item><ItemID>" + templates[i % kTemplates] + "</ItemID><ItemName>"
+                   + encoded(QStringLiteral("中国工商银行进账单%1").arg(i % kTemplates)) + "</ItemName><File>"
+                   + NewID().toLatin1() + "</File><Date>2024-" + QByteArray::number(1 + i % 12).rightJustified(2, '0')
+                   + "-15</Date><Time>09:30:00</Time></Item>";
+        doc += "</Kind>";
+    }
+    return doc + "</AllHistory></History>\r\n";
+}
+
+QDomElement libraryEntry(QDomDocument &library)
+{
+    library = NewXmlDocument(QStringLiteral("ModalTree"));
+    QDomElement kind = library.createElement(QStringLiteral("Kind"));
+    const auto child = [&](QDomElement parent, const QString &name, const QString &text) {
+        QDomElement element = library.createElement(name);
+        element.appendChild(library.createTextNode(text));
+        parent.appendChild(element);
+    };
+    child(kind, QStringLiteral("Caption"), EncodeText(QStringLiteral("银行单据3")));
+    child(kind, QStringLiteral("ID"), QStringLiteral("{KIND-3}"));
+    QDomElement item = library.createElement(QStringLiteral("Item"));
+    child(item, QStringLiteral("File"), NewID());
+    child(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("中国工商银行进账单")));
+    kind.appendChild(item);
+    library.documentElement().appendChild(kind);
+    return item;
+}
+
+double millisecondsOf(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    MakeBenchProgramFolder(folder.path());
+    QDir(folder.path()).mkpath(QStringLiteral("History"));
+
+    TfrmPage page;
+    for (int i = 0; i < 10; ++i)
+        page.CreateControl(QStringLiteral("TQmEdit"), QPoint(20, 20 + 30 * i))->setProperty("Text", QStringLiteral("值%1").arg(i));
+    QDomDocument library;
+    const QDomElement entry = libraryEntry(library);
+
+    std::printf("%9s %9s %16s %16s %16s %12s\n", "records", "file MB", "read recent ms", "first print ms",
+                "next prints ms", "peak RSS MB");
+    for (int records : {1000, 10000, 100000}) {
+        const QByteArray bytes = historyFile(records);
+        QFile file(HistoryFile::FilePath());
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        const double readRecent = millisecondsOf([] { HistoryFile::Load().RecentEntries(); });
+        // As after a fresh start of another program: nothing in memory.
+        QFile::remove(HistoryFile::FilePath());
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        const double first = millisecondsOf([&] { RecordPrint(page, entry); });
+        std::vector<double> next;
+        for (int i = 0; i < 20; ++i)
+            next.push_back(millisecondsOf([&] {
+                RecordPrint(page, entry);
+                HistoryFile::Load().RecentEntries();
+            }));
+        std::printf("%9d %9.1f %16.1f %16.1f %16.1f %12ld\n", records, bytes.size() / 1048576.0, readRecent, first,
+                    Median(next), peakMegabytes());
+    }
+
+    // The dialog as the clerk opens it after printing: every record in the
+    // grid, newest first, the newest previewed in the page; painted once.
+    int rows = 0;
+    const auto openDialog = [&] {
+        TfrmHistory dialog([](const QString &, HistoryFile &) {},
+                           [&](const QString &file) { page.LoadDocument(SnapshotPath(file)); });
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            std::printf("the dialog was never shown\n");
+        QCoreApplication::processEvents();
+        rows = dialog.findChild<QTableView *>(QStringLiteral("tblHistory"))->model()->rowCount();
+    };
+    std::vector<double> opening;
+    for (int i = 0; i < 5; ++i)
+        opening.push_back(millisecondsOf(openDialog));
+    std::printf("history dialog with %d rows shown: %.1f ms (median of 5)\n", rows, Median(opening));
+    // Changed on disk by someone else: read again.
+    const QByteArray bytes = ReadWholeFile(HistoryFile::FilePath());
+    QFile::remove(HistoryFile::FilePath());
+    QFile file(HistoryFile::FilePath());
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    std::printf("the same, History.xml read from disk first: %.1f ms, peak RSS %ld MB\n", millisecondsOf(openDialog),
+                peakMegabytes());
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+
+namespace qm {
+
+// What the program tells the clerk: a modal box captioned "提示" with the
+// information icon and OK.
+void ShowHint(QWidget *parent, const QString &text);
+// A question in the same box with OK and Cancel; true for OK.
+bool AskHint(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
+
+} // namespace qm

@@ -1,0 +1,369 @@
+// History.xml as the program reads, changes and writes it, checked against
+// the general XML reader and a DOM given the same changes.
+#include "app/HistoryFile.h"
+#include "app/ModalTree.h"
+#include "app/PrintHistory.h"
+#include "common/EncodedText.h"
+#include "common/XmlFile.h"
+#include "controls/TQmControl.h"
+#include "page/Unt_Page.h"
+#include "tests/TestHelpers.h"
+#include "tests/TestPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace qm;
+
+namespace {
+
+const QDateTime kWhen(QDate(2024, 3, 9), QTime(8, 7, 6));
+
+QByteArray declared(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n" + body;
+}
+
+QByteArray record(const QByteArray &itemId, const QByteArray &file, const QByteArray &date = "2024-01-02")
+{
+    return "<Item><ItemID>" + itemId + "</ItemID><ItemName>" + EncodeText(QString::fromLatin1(itemId)).toLatin1()
+           + "</ItemName><File>" + file + "</File><Date>" + date + "</Date><Time>10:00:00</Time></Item>";
+}
+
+QByteArray recentEntries(int count)
+{
+    QByteArray entries;
+    for (int i = 0; i < count; ++i)
+        entries += "<Item><Caption>QQ==</Caption><File>R" + QByteArray::number(i) + "</File><Date>2024-01-02</Date>"
+                   "<Time>10:00:00</Time></Item>";
+    return entries;
+}
+
+// The same changes on a DOM, as the general reader sees the file.
+class DomHistory {
+public:
+    explicit DomHistory(const QByteArray &bytes) : m_doc(ParseXml(bytes, QStringLiteral("History.xml")))
+    {
+        for (const QString &name : {QStringLiteral("NearHistory"), QStringLiteral("AllHistory")})
+            if (root().firstChildElement(name).isNull())
+                root().appendChild(m_doc.createElement(name));
+    }
+    QDomElement root() const { return m_doc.documentElement(); }
+    QDomElement kind(const QString &kindId, const QString &kindName)
+    {
+        QDomElement all = root().firstChildElement(QStringLiteral("AllHistory"));
+        for (QDomElement kind = all.firstChildElement(); !kind.isNull(); kind = kind.nextSiblingElement())
+            if (ChildText(kind, QStringLiteral("KindID")) == kindId)
+                return kind;
+        QDomElement kind = m_doc.createElement(QStringLiteral("Kind"));
+        SetChildText(kind, QStringLiteral("KindID"), kindId);
+        SetChildText(kind, QStringLiteral("KindName"), kindName);
+        all.appendChild(kind);
+        return kind;
+    }
+    void addRecord(QDomElement kind, const QString &itemId, const QString &file)
+    {
+        QDomElement item = m_doc.createElement(QStringLiteral("Item"));
+        SetChildText(item, QStringLiteral("ItemID"), itemId);
+        SetChildText(item, QStringLiteral("ItemName"), EncodeText(itemId));
+        SetChildText(item, QStringLiteral("File"), file);
+        SetChildText(item, QStringLiteral("Date"), QStringLiteral("2024-03-09"));
+        SetChildText(item, QStringLiteral("Time"), QStringLiteral("08:07:06"));
+        kind.appendChild(item);
+    }
+    void addRecent(const QString &file)
+    {
+        QDomElement near = root().firstChildElement(QStringLiteral("NearHistory"));
+        QList<QDomElement> entries;
+        for (QDomElement entry = near.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement())
+            entries << entry;
+        if (entries.size() >= 10)
+            near.removeChild(entries.last());
+        QDomElement item = m_doc.createElement(QStringLiteral("Item"));
+        SetChildText(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("新")));
+        SetChildText(item, QStringLiteral("File"), file);
+        SetChildText(item, QStringLiteral("Date"), QStringLiteral("2024-03-09"));
+        SetChildText(item, QStringLiteral("Time"), QStringLiteral("08:07:06"));
+        near.insertBefore(item, near.firstChild());
+    }
+    QByteArray written() const { return SerializeXml(m_doc); }
+
+private:
+    QDomDocument m_doc;
+};
+
+// What the general reader makes of bytes, written out in one form.
+QByteArray asRead(const QByteArray &bytes)
+{
+    return SerializeXml(ParseXml(bytes, QStringLiteral("History.xml")));
+}
+
+QStringList recentFiles(const HistoryFile &history)
+{
+    QStringList files;
+    for (const HistoryFile::RecentEntry &entry : history.RecentEntries())
+        files << entry.file;
+    return files;
+}
+
+QDomDocument library()
+{
+    QDomDocument doc = NewXmlDocument(QStringLiteral("ModalTree"));
+    QDomElement fixed = doc.createElement(QStringLiteral("Kind"));
+    SetChildText(fixed, QStringLiteral("Caption"), EncodeText(QStringLiteral("常用模板")));
+    SetChildText(fixed, QStringLiteral("ID"), QStringLiteral("{FIXED}"));
+    SetChildText(fixed, QStringLiteral("IsFixed"), QStringLiteral("1"));
+    QDomElement copy = doc.createElement(QStringLiteral("Item"));
+    SetChildText(copy, QStringLiteral("KindID"), QStringLiteral("{BANK}"));
+    SetChildText(copy, QStringLiteral("KindCaption"), EncodeText(QStringLiteral("银行")));
+    SetChildText(copy, QStringLiteral("File"), QStringLiteral("T1"));
+    SetChildText(copy, QStringLiteral("Caption"), EncodeText(QStringLiteral("进账单")));
+    fixed.appendChild(copy);
+    doc.documentElement().appendChild(fixed);
+    QDomElement bank = doc.createElement(QStringLiteral("Kind"));
+    SetChildText(bank, QStringLiteral("Caption"), EncodeText(QStringLiteral("银行")));
+    SetChildText(bank, QStringLiteral("ID"), QStringLiteral("{BANK}"));
+    QDomElement item = doc.createElement(QStringLiteral("Item"));
+    SetChildText(item, QStringLiteral("File"), QStringLiteral("T1"));
+    SetChildText(item, QStringLiteral("Caption"), EncodeText(QStringLiteral("进账单")));
+    bank.appendChild(item);
+    doc.documentElement().appendChild(bank);
+    return doc;
+}
+
+} // namespace
+
+class TestHistoryFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A print into a kind that exists and one into a new kind, and eleven
+    // recent entries: the file reads as a DOM given the same changes, and
+    // what the program does not know stays.
+    void changesMatchTheSameChangesOnADom_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        // Parts that stay byte for byte as they were written.
+        QTest::addColumn<QByteArrayList>("kept");
+        QTest::newRow("as shipped") << declared("<History/>") << QByteArrayList{"encoding=\"GB2312\"?>\r\n<History>"};
+        QTest::newRow("as written")
+            << declared("<History><NearHistory>" + recentEntries(3) + "</NearHistory><AllHistory><Kind><KindID>{K1}"
+                        "</KindID><KindName>5Lit</KindName>" + record("{T1}", "S1") + record("{T2}", "S2")
+                        + "</Kind></AllHistory></History>\r\n")
+            << QByteArrayList{record("{T1}", "S1") + record("{T2}", "S2"), "</History>\r\n"};
+        QTest::newRow("laid out, with what the program does not know")
+            << declared("<!-- kept -->\r\n<History version=\"2\">\r\n  <Other a='1'>x<![CDATA[<y>]]></Other>\r\n"
+                        "  <AllHistory>\r\n    <Kind id=\"k\"><KindID>{K1}</KindID><KindName>\xd2\xf8\xd0\xd0</KindName>\r\n"
+                        "      " + record("{T1}", "S1") + "<?note keep?>\r\n    </Kind>\r\n    <!-- between -->\r\n"
+                        "  </AllHistory>\r\n  <NearHistory>" + recentEntries(10) + "</NearHistory>\r\n"
+                        "  <NearHistory><Item/></NearHistory>\r\n</History>\r\n<!-- after -->\r\n")
+            << QByteArrayList{"<!-- kept -->\r\n<History version=\"2\">", "<Other a='1'>x<![CDATA[<y>]]></Other>",
+                              "<Kind id=\"k\"><KindID>{K1}</KindID><KindName>\xd2\xf8\xd0\xd0</KindName>", "<?note keep?>",
+                              "<!-- between -->", "<NearHistory><Item/></NearHistory>", "</History>\r\n<!-- after -->\r\n"};
+        QTest::newRow("read by the general reader (byte order mark)")
+            << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?><History><AllHistory><Kind>"
+                          "<KindID>{K1}</KindID></Kind></AllHistory></History>")
+            << QByteArrayList();
+    }
+    void changesMatchTheSameChangesOnADom()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArrayList, kept);
+        HistoryFile history = HistoryFile::Parse(file, QStringLiteral("History.xml"));
+        DomHistory dom(file);
+        history.AddHistoryItem(history.FindOrAddHistoryKind(QStringLiteral("{K1}"), QStringLiteral("ignored")),
+                               QStringLiteral("{T9}"), EncodeText(QStringLiteral("{T9}")), QStringLiteral("S9"), kWhen);
+        dom.addRecord(dom.kind(QStringLiteral("{K1}"), QStringLiteral("ignored")), QStringLiteral("{T9}"),
+                      QStringLiteral("S9"));
+        history.AddHistoryItem(history.FindOrAddHistoryKind(QStringLiteral("{K&2}"), QStringLiteral("5Lit\r\n")),
+                               QStringLiteral("{T8}"), EncodeText(QStringLiteral("{T8}")), QStringLiteral("S8"), kWhen);
+        dom.addRecord(dom.kind(QStringLiteral("{K&2}"), QStringLiteral("5Lit\r\n")), QStringLiteral("{T8}"),
+                      QStringLiteral("S8"));
+        for (int i = 0; i < 11; ++i) {
+            history.AddRecentEntry(EncodeText(QStringLiteral("新")), QStringLiteral("N%1").arg(i), kWhen);
+            dom.addRecent(QStringLiteral("N%1").arg(i));
+        }
+        const QByteArray written = history.Bytes();
+        QCOMPARE(asRead(written), dom.written());
+        for (const QByteArray &part : kept)
+            QVERIFY2(written.contains(part), part.constData());
+    }
+
+    void textsReadAsTheXmlReaderReadsThem()
+    {
+        const QByteArray file = declared(
+            "<History><AllHistory><Kind><KindName>a&amp;b&#13;\r\nc\rd&#x4E2D;\xd6\xd0<![CDATA[<e>]]><x>f</x></KindName>"
+            "<KindID>{K}</KindID><Item><ItemID>{T}</ItemID><File>S<!-- no -->1</File><Date>2024-1-2</Date></Item>"
+            "</Kind></AllHistory></History>");
+        const HistoryFile history = HistoryFile::Parse(file, QStringLiteral("History.xml"));
+        const QDomElement kind = ParseXml(file, QStringLiteral("History.xml"))
+                                     .documentElement()
+                                     .firstChildElement(QStringLiteral("AllHistory"))
+                                     .firstChildElement(QStringLiteral("Kind"));
+        const HistoryFile::Kind read = history.Kinds().constFirst();
+        QCOMPARE(read.kindName, ChildText(kind, QStringLiteral("KindName")));
+        QCOMPARE(read.kindName, QStringLiteral("a&b\r\nc\nd中中<e>f"));
+        QCOMPARE(read.kindId, QStringLiteral("{K}"));
+        const HistoryFile::Record first = history.Records(read.id).constFirst();
+        QCOMPARE(first.file, QStringLiteral("S1"));
+        QCOMPARE(first.itemName, QString());
+        QCOMPARE(ReadHistoryDate(first.date), QDate(2024, 1, 2));
+    }
+
+    void malformedFilesAreRefusedNamingTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("unclosed") << declared("<History><AllHistory></History>");
+        QTest::newRow("crossed") << declared("<History><A><B></A></B></History>");
+        QTest::newRow("two roots") << declared("<History/><History/>");
+        QTest::newRow("text after the root") << declared("<History/>x");
+        QTest::newRow("unknown entity") << declared("<History>&nbsp;</History>");
+        QTest::newRow("reference to no character") << declared("<History>&#0;</History>");
+        QTest::newRow("cdata end in text") << declared("<History>]]></History>");
+        QTest::newRow("attribute twice") << declared("<History a='1' a='2'/>");
+        QTest::newRow("bytes that are no GBK") << declared("<History>\xff\xfe</History>");
+        QTest::newRow("control character") << declared("<History>\x01</History>");
+        QTest::newRow("document type") << declared("<!DOCTYPE History><History/>");
+        QTest::newRow("nested too deep") << declared(QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80));
+        QTest::newRow("empty") << QByteArray();
+    }
+    void malformedFilesAreRefusedNamingTheFile()
+    {
+        QFETCH(QByteArray, file);
+        const QString message = ErrorOf([&] { HistoryFile::Parse(file, QStringLiteral("History/History.xml")); });
+        QVERIFY2(message.contains(QStringLiteral("History.xml")), qPrintable(message));
+    }
+
+    void recentListKeepsTheTenNewest_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("empty") << 0 << 1;
+        QTest::newRow("nine") << 9 << 10;
+        QTest::newRow("ten: the oldest drops") << 10 << 10;
+        QTest::newRow("more than ten: one drops per print") << 13 << 13;
+    }
+    void recentListKeepsTheTenNewest()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        HistoryFile history = HistoryFile::Parse(
+            declared("<History><NearHistory>" + recentEntries(before) + "</NearHistory></History>"), "History.xml");
+        history.AddRecentEntry(EncodeText(QStringLiteral("新")), QStringLiteral("NEW"), kWhen);
+        QStringList expected{QStringLiteral("NEW")};
+        for (int i = 0; i < after - 1; ++i)
+            expected << QStringLiteral("R%1").arg(i);
+        QCOMPARE(recentFiles(history), expected);
+        const HistoryFile::RecentEntry newest = history.RecentEntries().constFirst();
+        QCOMPARE(newest.date + QLatin1Char(' ') + newest.time, QStringLiteral("2024-03-09 08:07:06"));
+        QCOMPARE(DecodeText(newest.caption), QStringLiteral("新"));
+    }
+
+    // A print from the library is recorded once, a print from a copy in the
+    // fixed kind twice: under the template's own kind and under the fixed
+    // kind, both records naming the one snapshot of the page as printed.
+    void printIsRecordedWithItsSnapshot_data()
+    {
+        QTest::addColumn<bool>("fromCopy");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("from its kind") << false << QStringList{"{BANK}:银行"};
+        QTest::newRow("from the fixed kind") << true << QStringList{"{BANK}:银行", "{FIXED}:常用模板"};
+    }
+    void printIsRecordedWithItsSnapshot()
+    {
+        QFETCH(bool, fromCopy);
+        QFETCH(QStringList, kinds);
+        PageFixture fixture;
+        PlaceControl(*fixture.page, QStringLiteral("TQmEdit"), QStringLiteral("Qm1"))->setProperty("Text", "填写的值");
+        const QDomDocument doc = library();
+        const QDomElement fixed = doc.documentElement().firstChildElement(QStringLiteral("Kind"));
+        const QDomElement entry = (fromCopy ? fixed : fixed.nextSiblingElement()).firstChildElement(QStringLiteral("Item"));
+
+        const QString file = RecordPrint(*fixture.page, entry, kWhen);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(file).hasMatch());
+
+        const HistoryFile history = HistoryFile::Load();
+        QStringList recorded;
+        for (const HistoryFile::Kind &kind : history.Kinds()) {
+            recorded << kind.kindId + QLatin1Char(':') + DecodeText(kind.kindName);
+            const QList<HistoryFile::Record> records = history.Records(kind.id);
+            QCOMPARE(records.size(), 1);
+            QCOMPARE(records.first().itemId, QStringLiteral("T1"));
+            QCOMPARE(DecodeText(records.first().itemName), QStringLiteral("进账单"));
+            QCOMPARE(records.first().file, file);
+            QCOMPARE(records.first().date + QLatin1Char(' ') + records.first().time, QStringLiteral("2024-03-09 08:07:06"));
+        }
+        QCOMPARE(recorded, kinds);
+        QCOMPARE(recentFiles(history), QStringList{file});
+        // The records' children in the order other readers expect.
+        const QDomElement kept = LoadXmlFile(HistoryFile::FilePath())
+                                     .documentElement()
+                                     .firstChildElement(QStringLiteral("AllHistory"))
+                                     .firstChildElement(QStringLiteral("Kind"))
+                                     .firstChildElement(QStringLiteral("Item"));
+        QStringList children;
+        for (QDomElement child = kept.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            children << child.tagName();
+        QCOMPARE(children, (QStringList{"ItemID", "ItemName", "File", "Date", "Time"}));
+
+        fixture.page->ClearPage();
+        fixture.page->LoadDocument(SnapshotPath(file));
+        QCOMPARE(fixture.page->findChild<TQmControl *>(QStringLiteral("Qm1"))->property("Text").toString(),
+                 QStringLiteral("填写的值"));
+    }
+
+    // The file written by another program is read again; what was saved
+    // here is used as it is.
+    void fileChangedOnDiskIsReadAgain()
+    {
+        DescribedFolder folder;
+        HistoryFile history = HistoryFile::Load();
+        history.AddRecentEntry(QStringLiteral("QQ=="), QStringLiteral("MINE"), kWhen);
+        history.Save();
+        QCOMPARE(recentFiles(HistoryFile::Load()), QStringList{QStringLiteral("MINE")});
+        QFile::remove(HistoryFile::FilePath());
+        folder.write(QStringLiteral("History/History.xml"),
+                     declared("<History><NearHistory>" + recentEntries(2) + "</NearHistory></History>"));
+        QCOMPARE(recentFiles(HistoryFile::Load()), (QStringList{QStringLiteral("R0"), QStringLiteral("R1")}));
+    }
+
+    void failedSaveNamesTheFileAndKeepsIt()
+    {
+        DescribedFolder folder;
+        QFile::remove(HistoryFile::FilePath());
+        QDir().mkpath(HistoryFile::FilePath() + QStringLiteral("/blocked"));
+        const HistoryFile history = HistoryFile::Parse(declared("<History/>"), QStringLiteral("History.xml"));
+        const QString message = ErrorOf([&] { history.Save(); });
+        QVERIFY2(message.contains(QStringLiteral("History.xml")), qPrintable(message));
+        QVERIFY(QFileInfo(HistoryFile::FilePath()).isDir());
+    }
+
+    void snapshotNamesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("identifier") << "{1B4E28BA-2FA1-11D2-883F-0016D3CCA427}" << false;
+        QTest::newRow("parent folder") << "../ModalTree" << true;
+        QTest::newRow("absolute") << "/etc/passwd" << true;
+        QTest::newRow("windows path") << "..\\x" << true;
+        QTest::newRow("the index itself") << "History" << true;
+        QTest::newRow("the index in other letters") << "hiSTory" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+    void snapshotNamesStayInTheFolder()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, refused);
+        DescribedFolder folder;
+        QString path;
+        const QString message = ErrorOf([&] { path = SnapshotPath(file); });
+        QCOMPARE(!message.isEmpty(), refused);
+        if (!refused)
+            QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder.path(QStringLiteral("History"))).absoluteFilePath());
+    }
+};
+
+QTEST_MAIN(TestHistoryFile)
+#include "tst_historyfile.moc"
