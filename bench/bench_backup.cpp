@@ -161,7 +161,8 @@ void measure(int count)
             writeFile(to.filePath("copies/" + templateName(i) + ".xml"), in.read(kTemplateBytes));
     };
     const double restorePlainMs = medianMs([&] { copyTemplates(write); });
-    const double restoreDurableMs = medianMs([&] { copyTemplates(WriteFileAtomically); });
+    const double restoreDurableMs = medianMs(
+        [&] { copyTemplates([](const QString &path, const QByteArray &bytes) { WriteFileAtomically(path, bytes); }); });
     report("restore", count, qint64(count) * kTemplateBytes, restoreMs, restorePlainMs, restoreDurableMs);
 }
 
