@@ -1,13 +1,20 @@
 #include "common/AtomicFile.h"
 
 #include "common/QmError.h"
+#include "common/SafeName.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -41,6 +48,172 @@ void WriteFileAtomically(const QString &path, const QList<QByteArrayView> &parts
                           .arg(QDir::toNativeSeparators(path),
                                after.isEmpty() || after == QLatin1String("Unknown error") ? before : after));
     }
+}
+
+namespace {
+
+QString saveError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Named as QSaveFile names its temporary files, so that RemoveInterruptedSaves
+// knows them: the file's name, a dot and six letters.
+QString temporaryName(const QString &path)
+{
+    QString name = path + u'.';
+    for (int i = 0; i < 6; ++i) {
+        const int letter = int(QRandomGenerator::global()->bounded(52));
+        name += QChar(letter < 26 ? u'A' + letter : u'a' + letter - 26);
+    }
+    return name;
+}
+
+// A new temporary file for `path`, open for writing; -1 with errno set when
+// it cannot be made.
+int createTemporary(const QString &path, QString &temporary)
+{
+    int handle = -1;
+    do {
+        temporary = temporaryName(path);
+        handle = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (handle < 0 && errno == EEXIST);
+    return handle;
+}
+
+// As QSaveFile does: a file that is replaced keeps its permissions.
+void keepPermissions(const QString &path, int handle)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+        ::fchmod(handle, old.st_mode & 07777);
+}
+
+// Writes all of `bytes`; false with errno set when the disk refuses. A
+// short write is followed by another, which tells why (a full disk, a size
+// limit) where the short one did not.
+bool writeAll(int handle, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno != EINTR)
+            return false;
+        done += std::max<ssize_t>(written, 0);
+    }
+    return true;
+}
+
+QString folderError(const QString &folder, int error)
+{
+    return QStringLiteral("无法保存文件夹“%1”中的文件：%2").arg(QDir::toNativeSeparators(folder), qt_error_string(error));
+}
+
+} // namespace
+
+AtomicFileSet::AtomicFileSet(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+AtomicFileSet::~AtomicFileSet()
+{
+    discard();
+    if (m_folderHandle >= 0)
+        ::close(m_folderHandle);
+}
+
+void AtomicFileSet::add(const QString &name, const QByteArray &bytes)
+{
+    const QString path = pathOf(name);
+    if (m_folderHandle < 0)
+        openFolder(path);
+    QString temporary;
+    const int handle = createTemporary(path, temporary);
+    if (handle < 0)
+        fail(saveError(path, qt_error_string(errno)));
+    m_pending.append({path, temporary});
+    keepPermissions(path, handle);
+    const bool written = writeAll(handle, bytes);
+    const int writeError = errno;
+    const bool closed = ::close(handle) == 0;
+    if (!written || !closed)
+        fail(saveError(path, qt_error_string(written ? errno : writeError)));
+}
+
+QString AtomicFileSet::pathOf(const QString &name)
+{
+    try {
+        return PathInFolder(m_folder, name, QString());
+    } catch (const QmError &error) {
+        fail(error.message());
+    }
+}
+
+void AtomicFileSet::openFolder(const QString &path)
+{
+    m_folderHandle = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderHandle < 0)
+        fail(saveError(path, qt_error_string(errno)));
+}
+
+void AtomicFileSet::commit()
+{
+    if (m_pending.isEmpty())
+        return;
+    flushToDisk();
+    renameIntoPlace();
+    // The renames themselves are entries of the folder.
+    if (::fsync(m_folderHandle) != 0)
+        fail(folderError(m_folder, errno));
+}
+
+void AtomicFileSet::flushToDisk()
+{
+#if defined(Q_OS_LINUX)
+    // One call writes back the whole file system the folder lies on and
+    // waits for the disk once; one fdatasync per file, each waiting for its
+    // own write-back and disk flush, took two to four times as long.
+    if (::syncfs(m_folderHandle) != 0)
+        fail(folderError(m_folder, errno));
+#else
+    for (const Pending &file : std::as_const(m_pending)) {
+        const int handle = ::open(QFile::encodeName(file.temporary).constData(), O_RDONLY | O_CLOEXEC);
+        const bool flushed = handle >= 0 && ::fsync(handle) == 0;
+        const int error = errno;
+        if (handle >= 0)
+            ::close(handle);
+        if (!flushed)
+            fail(saveError(file.path, qt_error_string(error)));
+    }
+#endif
+}
+
+void AtomicFileSet::renameIntoPlace()
+{
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (std::rename(QFile::encodeName(m_pending[i].temporary).constData(),
+                        QFile::encodeName(m_pending[i].path).constData()) != 0) {
+            const QString message = saveError(m_pending[i].path, qt_error_string(errno));
+            // Those before are in place and no longer temporary.
+            m_pending.remove(0, i);
+            fail(message);
+        }
+    }
+    m_pending.clear();
+}
+
+void AtomicFileSet::discard()
+{
+    for (const Pending &file : std::as_const(m_pending))
+        QFile::remove(file.temporary);
+    m_pending.clear();
+}
+
+void AtomicFileSet::fail(const QString &message)
+{
+    discard();
+    throw QmError(message);
 }
 
 void RemoveInterruptedSaves(const QString &folder, const QStringList &nameFilters)

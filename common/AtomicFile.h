@@ -15,6 +15,47 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes);
 // file kept in pieces in memory is written without first joining them.
 void WriteFileAtomically(const QString &path, const QList<QByteArrayView> &parts);
 
+// Writes many files of one folder that belong together (the templates of a
+// restore) the way WriteFileAtomically writes one, but flushes them to disk
+// in one go: a flush per file costs milliseconds, and a thousand of them
+// make the wait. add() writes a file's bytes to a temporary file beside it;
+// commit() flushes every temporary file to disk, renames each over its file,
+// then flushes the folder. A failure before the renames removes every
+// temporary file and leaves every file as it was; a failure during them
+// leaves each file either old or new, never half-written. A set that goes
+// without commit() removes its temporary files. Failures throw QmError
+// naming the file and the reason.
+class AtomicFileSet {
+public:
+    explicit AtomicFileSet(const QString &folder);
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet &) = delete;
+    AtomicFileSet &operator=(const AtomicFileSet &) = delete;
+
+    // `name` is a plain file name; a name added twice ends with the bytes
+    // added last. A failure discards the whole set.
+    void add(const QString &name, const QByteArray &bytes);
+    void commit();
+
+private:
+    struct Pending {
+        QString path;
+        QString temporary;
+    };
+    QString pathOf(const QString &name);
+    void openFolder(const QString &path);
+    void flushToDisk();
+    void renameIntoPlace();
+    void discard();
+    [[noreturn]] void fail(const QString &message);
+
+    QString m_folder;
+    // Opened before the first file is written, so that the flush reports
+    // every write error of the set's files.
+    int m_folderHandle = -1;
+    QList<Pending> m_pending;
+};
+
 // A save that was interrupted (killed, power lost) can leave its temporary
 // file beside the target: the target's name, a dot and six letters. Removes
 // such files in `folder` whose target name matches one of `nameFilters`

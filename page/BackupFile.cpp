@@ -8,6 +8,7 @@
 #include "targets/TargetStore.h"
 
 #include <QDir>
+#include <QHash>
 #include <QtEndian>
 
 #include <optional>
@@ -329,14 +330,6 @@ QDomElement findKind(const QDomDocument &library, const QString &id)
     return QDomElement();
 }
 
-QDomElement findTemplate(const QDomElement &kind, const QString &file)
-{
-    for (const QDomElement &item : TemplatesOf(kind))
-        if (childText(item, kFile) == file)
-            return item;
-    return QDomElement();
-}
-
 QDomElement findTarget(const QDomDocument &store, const QString &kindName)
 {
     for (const QDomElement &kind : childElements(store.documentElement()))
@@ -345,47 +338,82 @@ QDomElement findTarget(const QDomDocument &store, const QString &kindName)
     return QDomElement();
 }
 
-// Writes the template's document whole, through a temporary file, so that a
-// failure never leaves half of it.
-void extractTemplate(BackupFile &backup, const QDomElement &item)
+// The merge of a restore's categories and templates into the library. The
+// template documents are gathered and go in together at commit().
+class TemplateMerge {
+public:
+    TemplateMerge(BackupFile &backup, bool overwrite)
+        : m_backup(backup), m_overwrite(overwrite), m_documents(modalFolder())
+    {
+    }
+    void mergeKind(const KindRow &row, const QDomDocument &library);
+    void commit() { m_documents.commit(); }
+
+private:
+    using TemplatesByFile = QHash<QString, QDomElement>;
+    static TemplatesByFile templatesByFile(const QDomElement &kind);
+    void mergeTemplate(QDomElement kind, TemplatesByFile &present, const QDomElement &item);
+    void extractTemplate(const QDomElement &item);
+
+    BackupFile &m_backup;
+    const bool m_overwrite;
+    AtomicFileSet m_documents;
+};
+
+// A category's templates by "File", so that each template is looked up
+// once: a category of thousands would take millions of comparisons
+// otherwise. The first of a name counts, as a search from the top finds it.
+TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement &kind)
 {
-    const QString file = childText(item, kFile);
-    const QByteArray bytes = backup.TemplateBytes(item);
-    if (file.isEmpty() || bytes.isEmpty())
-        return;
-    QDir().mkpath(modalFolder());
-    WriteFileAtomically(PathInFolder(modalFolder(), file, QStringLiteral(".xml")), bytes);
+    TemplatesByFile byFile;
+    for (const QDomElement &item : TemplatesOf(kind)) {
+        const QString file = childText(item, kFile);
+        if (!byFile.contains(file))
+            byFile.insert(file, item);
+    }
+    return byFile;
 }
 
-void mergeTemplate(BackupFile &backup, QDomElement kind, const QDomElement &item, bool overwrite)
+void TemplateMerge::extractTemplate(const QDomElement &item)
+{
+    const QString file = childText(item, kFile);
+    const QByteArray bytes = m_backup.TemplateBytes(item);
+    if (file.isEmpty() || bytes.isEmpty())
+        return;
+    m_documents.add(file + QStringLiteral(".xml"), bytes);
+}
+
+void TemplateMerge::mergeTemplate(QDomElement kind, TemplatesByFile &present, const QDomElement &item)
 {
     const QDomElement fileElement = item.firstChildElement(kFile);
-    const QDomElement present = findTemplate(kind, fileElement.isNull() ? QStringLiteral("0") : fileElement.text());
-    if (!present.isNull() && !overwrite)
+    const QDomElement found = present.value(fileElement.isNull() ? QStringLiteral("0") : fileElement.text());
+    if (!found.isNull() && !m_overwrite)
         return;
     // The document first: an entry never points at a document that failed.
-    extractTemplate(backup, item);
-    if (present.isNull()) {
+    extractTemplate(item);
+    if (found.isNull()) {
         QDomElement added = appendChild(kind, kItem);
         appendChild(added, kFile, childText(item, kFile));
         appendChild(added, kCaption, childText(item, kCaption));
+        present.insert(childText(item, kFile), added);
     }
 }
 
-void mergeKind(BackupFile &backup, const KindRow &row, const QDomDocument &library, bool overwrite)
+void TemplateMerge::mergeKind(const KindRow &row, const QDomDocument &library)
 {
     QDomElement kind = findKind(library, childText(row.kind, kID));
     if (kind.isNull()) {
         kind = appendChild(library.documentElement(), kKind);
         for (const QString &name : {kCaption, kID, kIsFixed})
             appendChild(kind, name, childText(row.kind, name));
-    } else if (overwrite) {
+    } else if (m_overwrite) {
         setChildText(kind, kCaption, childText(row.kind, kCaption));
         setChildText(kind, kIsFixed, childText(row.kind, kIsFixed));
     }
+    TemplatesByFile present = templatesByFile(kind);
     for (const TemplateRow &templateRow : row.templates)
         if (templateRow.ticked)
-            mergeTemplate(backup, kind, templateRow.item, overwrite);
+            mergeTemplate(kind, present, templateRow.item);
 }
 
 void mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
@@ -407,11 +435,14 @@ void mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwr
 void RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
                    const ProgressStep &step)
 {
+    QDir().mkpath(modalFolder());
+    TemplateMerge templates(backup, overwrite);
     for (const KindRow &row : rows.kinds) {
         step();
         if (row.ticked)
-            mergeKind(backup, row, into.library, overwrite);
+            templates.mergeKind(row, into.library);
     }
+    templates.commit();
     into.saveLibrary();
     const QDomDocument store = into.store->document();
     for (const TargetRow &row : rows.targets) {

@@ -122,9 +122,12 @@ struct RestoreInto {
 // object by its "KindName"; what is found is left alone unless `overwrite`:
 // then a category takes the backup's caption, a template's document is
 // replaced (its entry keeps its caption), a data object takes the backup's
-// fields and records. Each template document is written whole or not at all.
-// The library is saved once its merge is done, the store once its own is;
-// throws QmError at the first failure, keeping what was done before.
+// fields and records. The template documents are put in place together once
+// the library's merge is done: a failure before then leaves every document
+// as it was, a failure while they go in leaves each one old or new, never
+// half-written. The library is saved after its documents, the store once its
+// own merge is done; throws QmError at the first failure, keeping what was
+// saved before.
 void RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
                    const ProgressStep &step);
 

@@ -494,8 +494,9 @@ private slots:
         }
         QVERIFY2(shown.startsWith("提示|1|还原模板时发生错误！\n无法保存文件"), qPrintable(shown));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        // What came before the failure stays; the failed one is untouched.
-        QCOMPARE(folder().read("Modal/T1.xml"), templateBytes("银行T1"));
+        // The documents go in together: T2 failed before any went in, so
+        // T1 is untouched as well.
+        QCOMPARE(folder().read("Modal/T1.xml"), templateBytes("old T1"));
         QCOMPARE(folder().read("Modal/T2.xml"), templateBytes("old T2"));
         QCOMPARE(QDir(folder().path("Modal")).entryList(QDir::Files), (QStringList{"T1.xml", "T2.xml"}));
         QCOMPARE(folder().read("ModalTree.xml"), index);

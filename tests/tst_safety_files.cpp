@@ -1,5 +1,5 @@
 // The program's own files under full disks, interrupted saves and a second
-// copy of the program on the same folder.
+// copy of the program on the same folder; files written as one set.
 #include "app/Startup.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +57,23 @@ void saveOfKind(const QString &kind, const QString &folder)
         doc.documentElement().appendChild(doc.createTextNode(QString(3000, u'x')));
         SaveXmlFile(doc, QDir(folder).filePath(kind));
     }
+}
+
+// The files of a folder as "name=bytes", by name; temporary files show too.
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        files << name + "=" + QString::fromLatin1(readFile(dir.filePath(name)));
+    return files;
+}
+
+void writeOldFiles(const QString &folder, const QStringList &names)
+{
+    QDir().mkpath(folder);
+    for (const QString &name : names)
+        writeFile(QDir(folder).filePath(name), "old " + name.left(1).toLatin1());
 }
 
 const QByteArray kOldStore = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Target/>\r\n";
@@ -157,6 +177,85 @@ private slots:
 
     // Another program (an editor, a copy on another folder's link) changed
     // Target.xml: the store refuses to write over it until it reads it again.
+    // A set of a.xml, b.xml and c.xml replacing older files, with one thing
+    // in its way.
+    void fileSetFailsWhole_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("named"); // the file the message names; empty: no failure
+        QTest::addColumn<QStringList>("after");
+        const QStringList old = {"a.xml=old a", "b.xml=old b", "c.xml=old c"};
+        QTest::newRow("file size limit at b") << "size limit" << "b.xml" << old;
+        QTest::newRow("disk full at b") << "full disk" << "b.xml" << old;
+        QTest::newRow("no folder") << "no folder" << "a.xml" << QStringList();
+        QTest::newRow("not a plain name") << "path as name" << "../b.xml" << old;
+        QTest::newRow("b is a folder") << "folder at b" << "b.xml" << QStringList{"a.xml=new a", "c.xml=old c"};
+        QTest::newRow("never committed") << "no commit" << "" << old;
+    }
+    void fileSetFailsWhole()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, named);
+        QFETCH(QStringList, after);
+        QTemporaryDir temporary;
+        SmallTmpfs tmpfs;
+        if (obstacle == "full disk" && !tmpfs.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString folder = (obstacle == "full disk" ? tmpfs.path() : temporary.path()) + "/set";
+        if (obstacle != "no folder")
+            writeOldFiles(folder, {"a.xml", "b.xml", "c.xml"});
+        if (obstacle == "folder at b") {
+            QFile::remove(QDir(folder).filePath("b.xml"));
+            QDir(folder).mkpath("b.xml/inside");
+        }
+        // Larger than the limit and than the whole small tmpfs.
+        const QByteArray newB = "new b" + QByteArray(300000, 'b');
+        const QString message = ErrorOf([&] {
+            AtomicFileSet set(folder);
+            {
+                std::optional<FileSizeLimit> limit;
+                if (obstacle == "size limit")
+                    limit.emplace(100000);
+                set.add("a.xml", "new a");
+                set.add(obstacle == "path as name" ? "../b.xml" : "b.xml", newB);
+                set.add("c.xml", "new c");
+            }
+            if (obstacle != "no commit")
+                set.commit();
+        });
+        if (named.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.contains(named), qPrintable(message));
+        QCOMPARE(filesIn(folder), after);
+        QVERIFY(!QFile::exists(temporary.filePath("b.xml")));
+    }
+
+    void fileSetReplacesAndAddsTogether()
+    {
+        QTemporaryDir folder;
+        writeOldFiles(folder.path(), {"a.xml"});
+        QFile::setPermissions(folder.filePath("a.xml"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        {
+            // Until the commit only temporary files are new, and they are
+            // what the start clears away after a crash.
+            AtomicFileSet cutShort(folder.path());
+            cutShort.add("a.xml", "new a");
+            cutShort.add("d.xml", "new d");
+            QCOMPARE(filesIn(folder.path()).size(), 3);
+            RemoveInterruptedSaves(folder.path(), {"*.xml"});
+            QCOMPARE(filesIn(folder.path()), QStringList{"a.xml=old a"});
+        }
+        AtomicFileSet set(folder.path());
+        set.add("a.xml", "new a");
+        set.add("d.xml", "new d");
+        set.add("a.xml", "newer a");
+        set.commit();
+        QCOMPARE(filesIn(folder.path()), (QStringList{"a.xml=newer a", "d.xml=new d"}));
+        QCOMPARE(QFile::permissions(folder.filePath("a.xml")),
+                 QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser | QFile::ReadGroup);
+    }
+
     void storeNoticesTheFileChangedOnDisk()
     {
         TestProgramFolder folder;
