@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -81,7 +82,11 @@ TfrmSetTarget::TfrmSetTarget(QWidget *parent)
     tblSetTarget->setColumnWidth(1, 218);
     tblSetTarget->setSelectionMode(QAbstractItemView::NoSelection);
     tblSetTarget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblSetTarget->setMinimumSize(97 + 218 + 4, 200);
+    // Both columns always in full: the rows never scroll sideways.
+    tblSetTarget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tblSetTarget->setMinimumSize(97 + 218 + tblSetTarget->verticalScrollBar()->sizeHint().width()
+                                     + 2 * tblSetTarget->frameWidth(),
+                                 200);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("选择对象"), this));
