@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the suites share.
+#include "common/EncodedText.h"
 #include "common/QmError.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // A JPEG file's bytes: one colour over the whole picture.
 inline QByteArray SolidJpeg(const QSize &size, const QColor &color)
@@ -31,4 +33,23 @@ QString ErrorOf(Action action)
         return error.message();
     }
     return QString();
+}
+
+// A data object store with the group object 收款人 (名称, 账号, 开户行; records
+// 甲公司/111/工行, 乙公司/222/农行, 丙公司/333/建行) and the single object 用途
+// (默认字段: 货款).
+inline QByteArray PayeeStore()
+{
+    const auto column = [](const char *name, const QStringList &values) {
+        QString xml = "<Value><FieldName>" + qm::EncodeText(QString::fromUtf8(name)) + "</FieldName>";
+        for (const QString &value : values)
+            xml += "<Field>" + qm::EncodeText(value) + "</Field>";
+        return xml + "</Value>";
+    };
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Target><Kind><KindName>" + qm::EncodeText("收款人")
+            + "</KindName><Type>1</Type><Values>" + column("名称", {"甲公司", "乙公司", "丙公司"})
+            + column("账号", {"111", "222", "333"}) + column("开户行", {"工行", "农行", "建行"})
+            + "</Values></Kind><Kind><KindName>" + qm::EncodeText("用途") + "</KindName><Type>0</Type><Values>"
+            + column("默认字段", {"货款"}) + "</Values></Kind></Target>")
+        .toUtf8();
 }

@@ -7,6 +7,7 @@
 #include "page/Unt_Page.h"
 #include "rtti/PropertyEngine.h"
 #include "targets/TargetStore.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 
 #include <QAbstractItemView>
@@ -21,23 +22,6 @@ using namespace qm;
 namespace {
 
 const QString kPayees = QStringLiteral("Qm1:收款人.名称|Qm2:收款人.账号|Qm3:收款人.开户行|");
-
-// The group object 收款人 with three records, and the single object 用途.
-QByteArray payeeStore()
-{
-    const auto column = [](const char *name, const QStringList &values) {
-        QString xml = "<Value><FieldName>" + EncodeText(QString::fromUtf8(name)) + "</FieldName>";
-        for (const QString &value : values)
-            xml += "<Field>" + EncodeText(value) + "</Field>";
-        return xml + "</Value>";
-    };
-    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Target><Kind><KindName>" + EncodeText("收款人")
-            + "</KindName><Type>1</Type><Values>" + column("名称", {"甲公司", "乙公司", "丙公司"})
-            + column("账号", {"111", "222", "333"}) + column("开户行", {"工行", "农行", "建行"})
-            + "</Values></Kind><Kind><KindName>" + EncodeText("用途") + "</KindName><Type>0</Type><Values>"
-            + column("默认字段", {"货款"}) + "</Values></Kind></Target>")
-        .toUtf8();
-}
 
 QString text(QObject *control)
 {
@@ -67,7 +51,7 @@ private slots:
     {
         m_fixture = std::make_unique<PageFixture>();
         m_page = m_fixture->page;
-        m_fixture->folder.write("Target.xml", payeeStore());
+        m_fixture->folder.write("Target.xml", PayeeStore());
         loadStore();
     }
     void cleanup()

@@ -12,6 +12,7 @@
 #include "rtti/PropertyEngine.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 
 #include <QAbstractItemView>
@@ -27,23 +28,6 @@
 using namespace qm;
 
 namespace {
-
-// The group object 收款人 with fields 名称, 账号, 开户行 and three records.
-QByteArray payeeStore()
-{
-    const auto column = [](const char *name, const QStringList &values) {
-        QString xml = "<Value><FieldName>" + EncodeText(QString::fromUtf8(name)) + "</FieldName>";
-        for (const QString &value : values)
-            xml += "<Field>" + EncodeText(value) + "</Field>";
-        return xml + "</Value>";
-    };
-    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Target><Kind><KindName>" + EncodeText("收款人")
-            + "</KindName><Type>1</Type><Values>" + column("名称", {"甲公司", "乙公司", "丙公司"})
-            + column("账号", {"111", "222", "333"}) + column("开户行", {"工行", "农行", "建行"})
-            + "</Values></Kind><Kind><KindName>" + EncodeText("用途") + "</KindName><Type>0</Type><Values>"
-            + column("默认字段", {}) + "</Values></Kind></Target>")
-        .toUtf8();
-}
 
 QString targetOf(QObject *control)
 {
@@ -116,7 +100,7 @@ private slots:
     {
         RegisterEditorKinds();
         m_fixture = std::make_unique<PageFixture>();
-        m_fixture->folder.write("Target.xml", payeeStore());
+        m_fixture->folder.write("Target.xml", PayeeStore());
         loadStore();
         InstallChooseTargetDialog();
         m_page = m_fixture->page;
