@@ -3,7 +3,6 @@
 #include "objects/Unt_Save.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace qm {
@@ -13,19 +12,6 @@ QAction *toolButton(QToolBar *bar, const char *name, const QString &text)
     QAction *action = bar->addAction(text);
     action->setObjectName(QLatin1String(name));
     return action;
-}
-
-void showObjectMessage(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
-bool confirmObjectChange(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-    return box.exec() == QMessageBox::Ok;
 }
 
 QString askObjectName(QWidget *parent, const QString &caption, const QString &current)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/HintBox.h"
 #include "common/QmError.h"
 
 #include <QString>
@@ -13,12 +14,6 @@ namespace qm {
 
 // A text button on a dialog's toolbar, found again by `name`.
 QAction *toolButton(QToolBar *bar, const char *name, const QString &text);
-
-// How the data object dialogs speak to the clerk: boxes titled "提示" with the
-// information icon.
-void showObjectMessage(QWidget *parent, const QString &text);
-// A question with OK and Cancel; true only when the clerk answers OK.
-bool confirmObjectChange(QWidget *parent, const QString &text);
 
 // Asks for the name of a kind or field in the name entry titled `caption`,
 // preset with `current`. ":" and "." cannot be typed: they separate the parts
@@ -35,7 +30,7 @@ void changeStore(QWidget *parent, Change &&change)
     try {
         change();
     } catch (const QmError &error) {
-        showObjectMessage(parent, error.message());
+        ShowHint(parent, error.message());
     }
 }
 

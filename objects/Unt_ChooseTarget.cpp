@@ -300,9 +300,9 @@ void TfrmChooseTarget::mniImportClick()
     const QDomElement kind = kindOf(entry);
     try {
         const int added = ImportRecords(kind, path);
-        showObjectMessage(this, QStringLiteral("已导入 %1 条记录。").arg(added));
+        ShowHint(this, QStringLiteral("已导入 %1 条记录。").arg(added));
     } catch (const QmError &error) {
-        showObjectMessage(this, error.message());
+        ShowHint(this, error.message());
     }
     loadRecords(kind);
 }
@@ -313,7 +313,7 @@ void TfrmChooseTarget::mniAddClick(QListWidget *list)
     if (name.isEmpty())
         return;
     if (hasEntryNamed(lstKind, name) || hasEntryNamed(lstSimple, name)) {
-        showObjectMessage(this, QStringLiteral("该对象已存在！"));
+        ShowHint(this, QStringLiteral("该对象已存在！"));
         return;
     }
     const KindType type = list == lstSimple ? KindType::Single : KindType::Group;
@@ -324,7 +324,7 @@ void TfrmChooseTarget::mniAddClick(QListWidget *list)
 void TfrmChooseTarget::mniDeleteClick(QListWidget *list)
 {
     QListWidgetItem *entry = selectedEntry(list);
-    if (!entry || !confirmObjectChange(this, QStringLiteral("您确定删除该对象，以及该对象下所有数据吗？")))
+    if (!entry || !AskHint(this, QStringLiteral("您确定删除该对象，以及该对象下所有数据吗？")))
         return;
     const int row = list->row(entry);
     changeStore(this, [&] { store().deleteKind(kindOf(entry)); });
@@ -349,7 +349,7 @@ void TfrmChooseTarget::mniEditClick(QListWidget *list)
     if (name.isEmpty())
         return;
     if (hasEntryNamed(list, name, entry)) {
-        showObjectMessage(this, QStringLiteral("该对象已存在，请重新修改！"));
+        ShowHint(this, QStringLiteral("该对象已存在，请重新修改！"));
         return;
     }
     changeStore(this, [&] { store().renameKind(kindOf(entry), name); });
@@ -359,7 +359,7 @@ void TfrmChooseTarget::mniEditClick(QListWidget *list)
 void TfrmChooseTarget::mniToGroupClick()
 {
     QListWidgetItem *entry = selectedEntry(lstSimple);
-    if (!entry || !confirmObjectChange(this, QStringLiteral("设为组合对象后将不再自动保存对象，您确定转化吗？")))
+    if (!entry || !AskHint(this, QStringLiteral("设为组合对象后将不再自动保存对象，您确定转化吗？")))
         return;
     moveEntry(entry, KindType::Group);
 }
@@ -370,7 +370,7 @@ void TfrmChooseTarget::mniToSingleClick()
     if (!entry)
         return;
     if (m_records->columnCount() != 1) {
-        showObjectMessage(this, QStringLiteral("单一对象有且只有一个字段，请设置字段后再转化！"));
+        ShowHint(this, QStringLiteral("单一对象有且只有一个字段，请设置字段后再转化！"));
         return;
     }
     moveEntry(entry, KindType::Single);
@@ -396,14 +396,14 @@ void TfrmChooseTarget::btnDeleteClick()
     const int row = tblTaget->currentIndex().row();
     if (row < 0 || m_records->isBlank(row))
         return;
-    if (!confirmObjectChange(this, QStringLiteral("您确认删除当前对象数据吗？")))
+    if (!AskHint(this, QStringLiteral("您确认删除当前对象数据吗？")))
         return;
     deleteRecord(m_records->record(row));
 }
 
 void TfrmChooseTarget::btnClearClick()
 {
-    if (!confirmObjectChange(this, QStringLiteral("您确认清空所有对象吗？")))
+    if (!AskHint(this, QStringLiteral("您确认清空所有对象吗？")))
         return;
     changeStore(this, [] { store().clear(); });
     for (QListWidget *list : {lstSimple, lstKind}) {
@@ -438,7 +438,7 @@ void TfrmChooseTarget::btnOkClick()
     }
     const int row = tblTaget->currentIndex().row();
     if (row < 0) {
-        showObjectMessage(this, QStringLiteral("您还未选择对象，请选择！"));
+        ShowHint(this, QStringLiteral("您还未选择对象，请选择！"));
         return;
     }
     m_chosen.clear();
@@ -460,7 +460,7 @@ void TfrmChooseTarget::tblTagetDblClick()
 void TfrmChooseTarget::tblTagetValidate(int row, int column, const QString &value)
 {
     if (!m_records->kindSelected()) {
-        showObjectMessage(this, QStringLiteral("请选择对象后再输入！"));
+        ShowHint(this, QStringLiteral("请选择对象后再输入！"));
         return;
     }
     bool rowHasValue = !value.isEmpty();

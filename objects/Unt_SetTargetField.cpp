@@ -86,7 +86,7 @@ void TfrmSetTargetField::btnAddClick()
     if (name.isEmpty())
         return;
     if (!TargetStore::FindColumn(m_kind, name).isNull()) {
-        showObjectMessage(this, QStringLiteral("该字段名称已存在，请重新设置！"));
+        ShowHint(this, QStringLiteral("该字段名称已存在，请重新设置！"));
         return;
     }
     changeStore(this, [&] { store().AddColumn(m_kind, name); });
@@ -98,7 +98,7 @@ void TfrmSetTargetField::btnAddClick()
 void TfrmSetTargetField::btnDeleteClick()
 {
     const int row = tblField->currentRow();
-    if (row < 0 || !confirmObjectChange(this, QStringLiteral("您确定删除该字段吗？")))
+    if (row < 0 || !AskHint(this, QStringLiteral("您确定删除该字段吗？")))
         return;
     changeStore(this, [&] { store().deleteColumn(columnOf(row)); });
     tblField->removeRow(row);
@@ -114,7 +114,7 @@ void TfrmSetTargetField::btnEditClick()
     if (name.isEmpty())
         return;
     if (otherColumnNamed(m_kind, column, name)) {
-        showObjectMessage(this, QStringLiteral("字段名称重复，请重新修改！"));
+        ShowHint(this, QStringLiteral("字段名称重复，请重新修改！"));
         return;
     }
     changeStore(this, [&] { store().renameColumn(column, name); });
