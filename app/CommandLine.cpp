@@ -138,7 +138,7 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
         return int(outcome.printed.size());
     }
     if (!options.pdf.isEmpty()) {
-        ExportPdf(page, options.pdf, form, [](PageJob &job) { job.PrintSheet(); });
+        ExportPdf(page, options.pdf, form);
         return 1;
     }
     QPrinter printer(QPrinter::HighResolution);

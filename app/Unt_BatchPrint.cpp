@@ -6,6 +6,7 @@
 #include "controls/TQmControl.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
+#include "page/Unt_PrintPreview.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -93,6 +95,28 @@ private:
     QString m_doing;
 };
 
+// The records of a range as the pages of a preview, each filled onto the
+// template page when it is shown.
+class RecordPages : public PreviewSource {
+public:
+    RecordPages(const BatchRecords &records, int first, int last)
+        : m_records(records), m_first(first), m_count(last - first + 1)
+    {
+    }
+    int PageCount() const override { return m_count; }
+    const TfrmPage &FillPage(int index) override
+    {
+        if (const std::optional<BadCell> bad = m_records.FillRecord(m_first + index))
+            throw QmError(bad->Message());
+        return m_records.Page();
+    }
+
+private:
+    const BatchRecords &m_records;
+    int m_first;
+    int m_count;
+};
+
 } // namespace
 
 TfrmBatchPrint::TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileName, const QDomElement &libraryItem,
@@ -145,17 +169,20 @@ TfrmBatchPrint::TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileN
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    btnPreview = new QPushButton(QStringLiteral("预览"), this);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
     btnPrint = new QPushButton(QStringLiteral("打印"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnExport = new QPushButton(QStringLiteral("导出PDF..."), this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *button : {btnPrint, btnExport, close}) {
+    for (QPushButton *button : {btnPreview, btnPrint, btnExport, close}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    connect(btnPreview, &QPushButton::clicked, this, &TfrmBatchPrint::btnPreviewClick);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmBatchPrint::btnPrintClick);
     connect(btnExport, &QPushButton::clicked, this, &TfrmBatchPrint::btnExportClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -218,6 +245,32 @@ bool TfrmBatchPrint::readyToRun()
         return false;
     }
     return true;
+}
+
+void TfrmBatchPrint::btnPreviewClick()
+{
+    if (!readyToRun())
+        return;
+    bool print = false;
+    try {
+        print = previewRange();
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return;
+    }
+    if (print)
+        btnPrintClick();
+}
+
+bool TfrmBatchPrint::previewRange()
+{
+    // Leafing fills the page with record after record; afterwards it shows
+    // what it showed before.
+    const KeptValues shown(m_records.Page());
+    const auto restore = qScopeGuard([&shown] { shown.Restore(); });
+    RecordPages pages(m_records, edtFrom->value() - 1, edtTo->value() - 1);
+    TfrmPrintPreview preview(pages, this);
+    return preview.exec() == QDialog::Accepted;
 }
 
 void TfrmBatchPrint::btnPrintClick()

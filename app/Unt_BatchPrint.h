@@ -18,9 +18,9 @@ class TfrmPage;
 
 // "批量打印": the records of a spreadsheet printed one per sheet on the
 // page's template. The clerk checks which column fills which field (matched
-// automatically), sees a record on the page, and prints all records or a
-// range in one job, or exports them into one PDF. Closing puts the values the
-// page held before back.
+// automatically), sees a record on the page, previews the range one page per
+// record, and prints all records or a range in one job, or exports them into
+// one PDF. Closing puts the values the page held before back.
 class TfrmBatchPrint : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +37,9 @@ public:
     QSpinBox *ToEdit() const { return edtTo; }
     QCheckBox *WithFormBox() const { return ckbWithForm; }
 
+    // Shows the chosen range in the print preview, one page per record;
+    // "打印" there prints the range as btnPrintClick does.
+    void btnPreviewClick();
     // Prints the chosen range on the printer named by "DefaultPrint".
     void btnPrintClick();
     // Asks for a PDF file and exports the chosen range into it.
@@ -54,6 +57,9 @@ private:
     void createMapping();
     void ShowRecord();
     bool readyToRun();
+    // Whether the clerk asked the preview to print. Throws QmError when a
+    // page cannot be drawn.
+    bool previewRange();
     void showMessage(const QString &text);
 
     BatchRecords m_records;
@@ -64,6 +70,7 @@ private:
     QSpinBox *edtTo = nullptr;
     QLabel *lblRecord = nullptr;
     QCheckBox *ckbWithForm = nullptr;
+    QPushButton *btnPreview = nullptr;
     QPushButton *btnPrint = nullptr;
     QPushButton *btnExport = nullptr;
 };

@@ -670,7 +670,8 @@ void TfrmMain::mniExportPdfClick()
     if (dlgExportPdf.exec() != QDialog::Accepted || dlgExportPdf.selectedFiles().isEmpty())
         return;
     try {
-        ExportPdf(*m_page, dlgExportPdf.selectedFiles().constFirst(), ckbBackground->isChecked());
+        ExportPdf(*m_page, dlgExportPdf.selectedFiles().constFirst(),
+                  ckbBackground->isChecked() ? FormPicture::Drawn : FormPicture::Left);
     } catch (const QmError &error) {
         showMessage(error.message());
     }

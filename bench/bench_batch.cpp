@@ -107,7 +107,7 @@ int main(int argc, char **argv)
 
     const double singleExport = medianMs([&] {
         batch.FillRecord(0);
-        ExportPdf(page, pdf, FormPicture::Left, [](PageJob &job) { job.PrintSheet(); });
+        ExportPdf(page, pdf, FormPicture::Left);
     });
     const double batchExport = medianMs([&] { ExportRecords(batch, pdf, FormPicture::Left, 0, kRecords - 1, unattended); });
 

@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "controls/TQmImage.h"
+#include "page/PrintPreview.h"
 #include "page/TargetBinding.h"
 #include "page/Unt_Page.h"
 
@@ -79,11 +80,11 @@ bool staysOffPaper(const TQmControl &control)
     return picture && picture->IsPrint() == 0;
 }
 
-QList<TQmControl *> printedControls(const TfrmPage &page, FormPicture form = FormPicture::Left)
+QList<TQmControl *> printedControls(const TfrmPage &page)
 {
     QList<TQmControl *> printed;
     for (TQmControl *control : page.ControlsInDocumentOrder())
-        if (form == FormPicture::Drawn || !staysOffPaper(*control))
+        if (!staysOffPaper(*control))
             printed << control;
     return printed;
 }
@@ -145,13 +146,13 @@ PrintJob PrintJobOf(const TfrmPage &page)
     return PrintJob{page.OffSetX(), page.OffSetY(), page.PrintDir() != 0, ReadAbeam(true), ReadAbeam(false)};
 }
 
-void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job, FormPicture form,
+void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
                 const std::function<void(TQmControl &)> &afterEach)
 {
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
     PrintCanvas canvas{&device, &painter, job};
-    for (TQmControl *control : printedControls(page, form)) {
+    for (TQmControl *control : printedControls(page)) {
         control->PrintSelf(&canvas);
         if (afterEach)
             afterEach(*control);
@@ -169,8 +170,9 @@ PageJob::PageJob(const TfrmPage &page, QPrinter &printer)
 }
 
 PageJob::PageJob(const TfrmPage &page, QPdfWriter &pdf, FormPicture form)
-    : m_page(page), m_device(pdf), m_job{0, 0, page.PrintDir() != 0, 0, 0}, m_form(form)
+    : m_page(page), m_device(pdf), m_job(PdfJobOf(page)), m_form(form)
 {
+    pdf.setResolution(kLayoutDpi);
     pdf.setPageSize(PaperForm(page));
     pdf.setPageOrientation(page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -194,7 +196,10 @@ void PageJob::PrintSheet()
     } else if (!m_device.newPage()) {
         throw QmError(QStringLiteral("无法开始新的一页。"));
     }
-    RenderPage(m_page, m_painter, m_device, m_job, m_form);
+    if (m_printer)
+        RenderPage(m_page, m_painter, m_device, m_job);
+    else
+        RenderPaper(m_page, m_painter, m_device, m_job, m_form == FormPicture::Drawn ? 1.0 : 0.0);
     ++m_sheets;
 }
 
@@ -222,6 +227,11 @@ void ExportPdf(const TfrmPage &page, const QString &path, FormPicture form, cons
     }
     if (written > 0)
         WriteFileAtomically(path, bytes);
+}
+
+void ExportPdf(const TfrmPage &page, const QString &path, FormPicture form)
+{
+    ExportPdf(page, path, form, [](PageJob &job) { job.PrintSheet(); });
 }
 
 void PrintPage(TfrmPage &page, QPrinter &printer)

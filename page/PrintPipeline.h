@@ -47,18 +47,18 @@ QPageSize PaperForm(const TfrmPage &page);
 // direction, and the landscape fine adjustment as Cfg.ini holds it now.
 PrintJob PrintJobOf(const TfrmPage &page);
 
-// Whether pictures not meant for paper (the scanned form behind the fields)
-// are drawn: a printout leaves them off, a PDF may show the whole form.
+// Whether a PDF shows the form's picture (the template's background) behind
+// the values; a printout never does, the paper already carries the form.
 enum class FormPicture { Left, Drawn };
 
 // The render path: draws the page's controls in document order onto
 // `painter`, open on `device`, by the job's constants; pictures not meant for
-// paper stay off unless `form` draws them. It only draws: no value is kept
-// and nothing recorded, so a print, a preview and an export draw the same.
-// `afterEach`, when given, runs after each control has drawn (what it drew
-// can be measured there). Throws QmError when a control cannot print.
+// paper stay off. It only draws: no value is kept and nothing recorded, so a
+// print, a preview and an export draw the same. `afterEach`, when given, runs
+// after each control has drawn (what it drew can be measured there). Throws
+// QmError when a control cannot print.
 void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
-                FormPicture form = FormPicture::Left, const std::function<void(TQmControl &)> &afterEach = {});
+                const std::function<void(TQmControl &)> &afterEach = {});
 
 // One job of one or more sheets of a page: the paper form and the page's
 // orientation are set once, and each sheet shows the values the page holds
@@ -71,9 +71,11 @@ public:
     // area by the page's offsets. The printer's orientation is as before once
     // the job is gone.
     PageJob(const TfrmPage &page, QPrinter &printer);
-    // Into a PDF document, drawn from the paper's corner. A PDF has no
-    // printer margins for the offsets to correct, so they (and the landscape
-    // fine adjustment) stay 0, and values land where the form shows them.
+    // Into a PDF document: each sheet is the paper as the preview shows it
+    // (RenderPaper), laid out at the preview's resolution, with the form's
+    // picture behind the values when `form` draws it. A PDF has no printer
+    // margins for the offsets to correct (PdfJobOf), so values land where the
+    // form shows them.
     PageJob(const TfrmPage &page, QPdfWriter &pdf, FormPicture form);
     ~PageJob();
     PageJob(const PageJob &) = delete;
@@ -98,12 +100,15 @@ private:
     int m_sheets = 0;
 };
 
-// Writes a PDF document of the page at `path`, its sheets drawn by `sheets`
-// on the job it is given. The file is written at once and whole, and only
-// when the job has sheets. Throws QmError naming the file when it cannot be
-// written (the old file stays), and what `sheets` throws.
+// The one writer of PDF files: a PDF document of the page at `path`, its
+// sheets drawn by `sheets` on the job it is given, of the paper form's size
+// and orientation, values as text. The file is written at once and whole,
+// and only when the job has sheets. Throws QmError naming the file when it
+// cannot be written (the old file stays), and what `sheets` throws.
 void ExportPdf(const TfrmPage &page, const QString &path, FormPicture form,
                const std::function<void(PageJob &)> &sheets);
+// The page as it is filled now, on one sheet.
+void ExportPdf(const TfrmPage &page, const QString &path, FormPicture form);
 
 // Prints the page on the printer named by "DefaultPrint". Throws QmError when
 // no printer is installed or a control cannot print; the job is ended then too.

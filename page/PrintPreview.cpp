@@ -1,19 +1,14 @@
 #include "page/PrintPreview.h"
 
-#include "common/AtomicFile.h"
 #include "common/Geometry.h"
-#include "common/QmError.h"
 #include "controls/TQmImage.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 
-#include <QBuffer>
 #include <QDate>
-#include <QDir>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -150,16 +145,6 @@ QPointF DrawingOrigin(const PrintJob &job)
     return QPointF(job.offSetX, job.offSetY);
 }
 
-QPageLayout PaperLayout(const TfrmPage &page)
-{
-    const bool rotated = page.PrintDir() != 0;
-    QSizeF size(page.MMWidth(), page.MMHeight());
-    if (rotated)
-        size.transpose();
-    return QPageLayout(QPageSize(size, QPageSize::Millimeter, kPaperFormName, QPageSize::ExactMatch),
-                       rotated ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
 void RenderPaper(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
                  qreal backgroundOpacity)
 {
@@ -200,23 +185,6 @@ PrintJob PdfJobOf(const TfrmPage &page)
     return PrintJob{0, 0, page.PrintDir() != 0, 0, 0};
 }
 
-void ExportPdf(const TfrmPage &page, const QString &path, bool withBackground)
-{
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kLayoutDpi);
-        writer.setPageLayout(PaperLayout(page));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw QmError(QStringLiteral("无法生成PDF文件“%1”。").arg(QDir::toNativeSeparators(path)));
-        RenderPaper(page, painter, writer, PdfJobOf(page), withBackground ? 1.0 : 0.0);
-    }
-    WriteFileAtomically(path, bytes);
-}
-
 QString PdfFileName(const QString &templateName, const QDate &date)
 {
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
@@ -232,7 +200,7 @@ QStringList FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job
     const QRectF reachable = reachableArea(page, device, job);
     QStringList outside;
     QPainter painter(&device);
-    RenderPage(page, painter, device, job, FormPicture::Left, [&](TQmControl &control) {
+    RenderPage(page, painter, device, job, [&](TQmControl &control) {
         const QRectF ink = device.takeInk();
         if (!ink.isNull() && !reachable.contains(ink))
             outside << control.Name();

@@ -2,7 +2,6 @@
 #include "controls/PrintCanvas.h"
 
 #include <QImage>
-#include <QPageLayout>
 #include <QPointF>
 #include <QStringList>
 
@@ -15,8 +14,9 @@ namespace qm {
 class TfrmPage;
 
 // The paper a print fills, seen without a printer: the preview's pictures and
-// the PDF export. Both draw through the one render path (RenderPage), so they
-// show what a print puts on paper.
+// the sheets of a PDF (ExportPdf). Both draw the paper through RenderPaper and
+// the values through the one render path (RenderPage), so they show what a
+// print puts on paper.
 
 // The resolution pages are laid out at for the preview and the PDF: text is
 // measured and values are placed as on a printer, whatever size the preview
@@ -28,9 +28,6 @@ inline constexpr int kLayoutDpi = 1200;
 // on the paper, in millimetres along the template's axes: what the job's
 // placement rule takes off every control's place.
 QPointF DrawingOrigin(const PrintJob &job);
-
-// The paper of the template's size, the drawing turned as the print turns it.
-QPageLayout PaperLayout(const TfrmPage &page);
 
 // Draws the paper on `device`, whose corner is the paper's corner: the
 // template's background picture at `backgroundOpacity` (0 leaves it off),
@@ -47,11 +44,6 @@ QImage PaperPicture(const TfrmPage &page, const PrintJob &job, int dpi, qreal ba
 // A PDF reaches the paper's edge: its drawing origin is the paper's corner,
 // and the landscape fine adjustment belongs to a printer.
 PrintJob PdfJobOf(const TfrmPage &page);
-
-// Writes the filled page as a PDF of the template's size, values as text,
-// with the background picture when asked; the file is replaced atomically.
-// Throws QmError naming the file, or when a control cannot print.
-void ExportPdf(const TfrmPage &page, const QString &path, bool withBackground);
 
 // The name a PDF of the template is proposed under: the template's name and
 // the date ("进账单_20250301.pdf"); characters no file name may hold become

@@ -37,6 +37,16 @@ QString millimetres(double mm)
     return QString::number(mm, 'g', 15);
 }
 
+// Most of the main window, also when a dialog over it (the batch print)
+// opens the preview.
+QSize previewSize(const QWidget *parent)
+{
+    const QWidget *outermost = parent;
+    while (outermost && outermost->parentWidget())
+        outermost = outermost->parentWidget();
+    return outermost ? outermost->size() * 0.85 : QSize(1000, 720);
+}
+
 } // namespace
 
 TfrmPrintPreview::TfrmPrintPreview(PreviewSource &source, QWidget *parent)
@@ -63,7 +73,7 @@ TfrmPrintPreview::TfrmPrintPreview(PreviewSource &source, QWidget *parent)
     // Every page is one of the same template: one paper width to fit.
     m_paperWidthMM = m_source.FillPage(0).MMWidth();
 
-    resize(parent ? parent->size() * 0.85 : QSize(1000, 720));
+    resize(previewSize(parent));
     layout->activate();
     updatePageControls();
     m_zoom = wantedZoom();

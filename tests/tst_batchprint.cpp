@@ -6,15 +6,20 @@
 #include "controls/TQmControl.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
+#include "controls/TQmImage.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
+#include "page/Unt_PrintPreview.h"
 #include "tests/TestDialogs.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tests/TestPdf.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
@@ -65,6 +70,15 @@ Sheet payments(const QList<QStringList> &records)
     return sheet;
 }
 
+// Each word of a PDF with where it stands.
+QStringList placedWords(const QString &pdf)
+{
+    QStringList placed;
+    for (const PdfWord &word : PdfWords(pdf))
+        placed << QStringLiteral("%1@%2,%3").arg(word.text).arg(word.box.left()).arg(word.box.top());
+    return placed;
+}
+
 const QList<QStringList> kThree = {{"甲公司", "1234.5", "A-1", "x"}, {"乙公司", "88", "B-2"}, {"丙公司", "1,000", "C-3"}};
 
 } // namespace
@@ -98,6 +112,11 @@ class TestBatchPrint : public QObject {
     QString pdfPath(const QString &name) const { return m_output.filePath(name + QStringLiteral(".pdf")); }
 
 private slots:
+    void initTestCase()
+    {
+        // No spooler answers: this machine has no printer at all.
+        qputenv("CUPS_SERVER", QByteArray("/nonexistent/qm418/cups.sock"));
+    }
     void init()
     {
         m_fixture = std::make_unique<PageFixture>();
@@ -197,6 +216,37 @@ private slots:
         QVERIFY(qAbs(PdfWordBox(pdf, 1, QStringLiteral("甲公司")).left() - 21) < 0.3);
     }
 
+    // A record of a batch export is the page the single-page export writes
+    // with that record filled in, the form's picture behind it included.
+    void aBatchPageIsTheSinglePageExport()
+    {
+        auto *form = qobject_cast<TQmImage *>(place(QStringLiteral("TQmImage"), QStringLiteral("Qm9"), 0, 0));
+        form->setStrImage(QString::fromLatin1(SolidJpeg(QSize(40, 20), QColor(200, 200, 200)).toBase64()));
+        form->setMMWidth(150);
+        form->setMMHeight(80);
+        form->setIsBack(1);
+        auto dialog = openDialog(kThree);
+        dialog->ToEdit()->setValue(2);
+        dialog->FromEdit()->setValue(2);
+        // Ticked on its box: the check box runs the dialog's width.
+        QTest::mouseClick(dialog->WithFormBox(), Qt::LeftButton, {}, QPoint(6, dialog->WithFormBox()->height() / 2));
+        QVERIFY(dialog->WithFormBox()->isChecked());
+        const QString batch = pdfPath(QStringLiteral("second"));
+        MessageAnswers answers({});
+        dialog->ExportTo(batch);
+        QCOMPARE(PdfPageCount(batch), 1);
+        // The dialog shows the first record of the range, the one exported.
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("乙公司"));
+        const QString single = pdfPath(QStringLiteral("single"));
+        ExportPdf(*m_page, single, FormPicture::Drawn);
+        QCOMPARE(PdfPageSize(batch), PdfPageSize(single));
+        QCOMPARE(placedWords(batch), placedWords(single));
+        const QImage page = RenderedPdf(batch, 72);
+        // The form's grey, where no value lies.
+        QVERIFY(qGray(page.pixel(page.width() - 5, page.height() - 5)) < 230);
+        QCOMPARE(page, RenderedPdf(single, 72));
+    }
+
     // The real print path: one job on the printer, a sheet per record of the
     // range; every printed record then takes the after-print step.
     void aRangePrintsInOneJob()
@@ -216,6 +266,42 @@ private slots:
         QCOMPARE(PdfPageCount(pdf), 2);
         QVERIFY(PdfPageText(pdf, 1).contains(QStringLiteral("乙公司")));
         QVERIFY(PdfPageText(pdf, 2).contains(QStringLiteral("丙公司")));
+    }
+
+    // The preview shows the range one page per record, each filled onto the
+    // page as it is shown; 打印 there goes the way of the dialog's 打印 (here
+    // to the message that no printer is installed), 关闭 prints nothing.
+    void previewShowsTheRangeOnePagePerRecord_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("关闭") << "btnClose" << QStringList();
+        QTest::newRow("打印") << "btnPrint" << QStringList{QStringLiteral("没有可用的打印机，请先安装打印机。")};
+    }
+    void previewShowsTheRangeOnePagePerRecord()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, messages);
+        auto dialog = openDialog(kThree);
+        dialog->ToEdit()->setValue(2);
+        QString pages;
+        QStringList secondPage;
+        ModalAnswer<TfrmPrintPreview> leaf([&](TfrmPrintPreview *preview) {
+            pages = preview->findChild<QLabel *>(QStringLiteral("lblPage"))->text();
+            QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("btnNext")), Qt::LeftButton);
+            secondPage << QString::number(preview->CurrentPage()) << ValueText(m_page->ControlNamed("Qm1"))
+                       << ValueText(m_page->ControlNamed("Qm4"));
+            QTest::mouseClick(preview->findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        MessageAnswers answers({});
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
+        QVERIFY(leaf.done());
+        QCOMPARE(pages, QStringLiteral("第 1 页，共 2 页"));
+        QCOMPARE(secondPage, (QStringList{"1", "乙公司", "捌拾捌元整"}));
+        QCOMPARE(answers.texts, messages);
+        // The page shows the dialog's record again.
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲公司"));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm4")), QStringLiteral("壹仟贰佰叁拾肆元伍角"));
     }
 
     void aBadCellIsSkippedOrStops_data()

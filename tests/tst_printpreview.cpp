@@ -180,7 +180,7 @@ private slots:
         QFETCH(int, direction);
         fillPage(180, 90, direction);
         const QString pdf = pdfPath(QStringLiteral("match%1").arg(direction));
-        ExportPdf(*m_page, pdf, false);
+        ExportPdf(*m_page, pdf, FormPicture::Left);
         const QImage printed = RenderedPdf(pdf, kDpi);
         // The preview takes the printer's offsets (5 mm each) and shows where
         // the printer puts the values on the paper; a PDF has none to take.
@@ -216,7 +216,7 @@ private slots:
         const TQmControl *edit = placeEdit(QStringLiteral("Qm1"), QStringLiteral("ABC123"), 20, 30);
         placeEdit(QStringLiteral("Qm2"), QStringLiteral("收款人甲"), 60, 50);
         const QString pdf = pdfPath(QStringLiteral("size%1").arg(direction));
-        ExportPdf(*m_page, pdf, false);
+        ExportPdf(*m_page, pdf, FormPicture::Left);
 
         const QSizeF size = PdfPageSize(pdf);
         QVERIFY2(qAbs(size.width() - 210.08) <= kPointMM / 2, qPrintable(QString::number(size.width())));
@@ -244,7 +244,7 @@ private slots:
         fillPage(150, 80, 0);
         placeBackground();
         const QString pdf = pdfPath(QStringLiteral("background%1").arg(withBackground));
-        ExportPdf(*m_page, pdf, withBackground);
+        ExportPdf(*m_page, pdf, withBackground ? FormPicture::Drawn : FormPicture::Left);
         // A spot no value covers shows the picture's grey or white paper.
         const QImage printed = RenderedPdf(pdf, 72);
         const int shade = qGray(printed.pixel(qRound(10 / kPointMM), qRound(70 / kPointMM)));
@@ -256,7 +256,7 @@ private slots:
     {
         fillPage(100, 50, 0);
         const QString target = m_output.filePath(QStringLiteral("missing/folder/page.pdf"));
-        const QString message = ErrorOf([&] { ExportPdf(*m_page, target, false); });
+        const QString message = ErrorOf([&] { ExportPdf(*m_page, target, FormPicture::Left); });
         QVERIFY2(message.contains(QStringLiteral("page.pdf")), qPrintable(message));
         QVERIFY(!QFile::exists(target));
     }
