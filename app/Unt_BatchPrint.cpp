@@ -1,6 +1,7 @@
 #include "app/Unt_BatchPrint.h"
 
 #include "app/PrintedRecord.h"
+#include "common/HintBox.h"
 #include "common/QmError.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
@@ -349,8 +350,7 @@ void TfrmBatchPrint::done(int result)
 
 void TfrmBatchPrint::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, kHint, text, QMessageBox::Ok, this);
-    box.exec();
+    ShowHint(this, text);
 }
 
 } // namespace qm

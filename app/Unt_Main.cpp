@@ -5,6 +5,7 @@
 #include "app/TImageBtn.h"
 #include "app/Unt_BatchPrint.h"
 #include "app/Unt_NewNavBarView.h"
+#include "common/HintBox.h"
 #include "common/NewID.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
@@ -46,8 +47,6 @@ constexpr int kIconTop = 27;
 constexpr int kIconSize = 24;
 constexpr int kIconGap = 14;
 constexpr int kCaptionButtonGap = 2;
-
-const QString kHint = QStringLiteral("提示");
 
 } // namespace
 
@@ -765,15 +764,12 @@ void TfrmMain::mniN9Click()
 
 void TfrmMain::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, kHint, text, QMessageBox::Ok, this);
-    box.exec();
+    ShowHint(this, text);
 }
 
 bool TfrmMain::confirm(const QString &text, bool question)
 {
-    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information, kHint, text,
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
-    return box.exec() == QMessageBox::Ok;
+    return AskHint(this, text, question ? QMessageBox::Question : QMessageBox::Information);
 }
 
 } // namespace qm
