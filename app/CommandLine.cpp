@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 
 #include <cstdio>
+#include <functional>
 
 namespace qm {
 
@@ -25,9 +26,44 @@ namespace {
 const QStringList kValueOptions = {QStringLiteral("--print"), QStringLiteral("--data"), QStringLiteral("--printer"),
                                    QStringLiteral("--pdf")};
 
-QmError usageError(const QString &chinese, const QString &english)
+const QString kUsage = QStringLiteral(
+    "用法 / Usage:\n"
+    "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form]\n");
+
+// The options Qt takes for the window, with one or two leading dashes (Qt
+// accepts both): those that take the next argument as their value, and
+// flags. A window run hands them to QApplication, which consumes them.
+const QStringList kWindowValueOptions = {
+    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),   QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("session"),        QStringLiteral("display"),
+    QStringLiteral("geometry"), QStringLiteral("title"),              QStringLiteral("icon"),
+    QStringLiteral("name"),     QStringLiteral("style"),              QStringLiteral("stylesheet")};
+const QStringList kWindowFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("sync"),
+                                  QStringLiteral("nograb"), QStringLiteral("dograb")};
+// Of these, Qt also reads "-style=NAME", "-stylesheet=FILE" and "-qmljsdebugger=...".
+const QStringList kWindowJoinedOptions = {QStringLiteral("style"), QStringLiteral("stylesheet"),
+                                          QStringLiteral("qmljsdebugger")};
+
+// An error in the arguments: the run stops with the wrong-arguments status.
+class ArgumentError : public QmError {
+public:
+    using QmError::QmError;
+};
+
+ArgumentError usageError(const QString &chinese, const QString &english)
 {
-    return QmError(chinese + QStringLiteral("\n") + english + QStringLiteral("\n请用 --help 查看用法（see --help）。"));
+    return ArgumentError(chinese + QStringLiteral("\n") + english + QStringLiteral("\n\n") + kUsage
+                         + QStringLiteral("请用 --help 查看全部说明（see --help）。"));
+}
+
+// The name of a window option without its leading dashes; empty for any
+// other argument.
+QString windowOptionName(const QByteArray &argument)
+{
+    if (!argument.startsWith('-') || argument.startsWith("---"))
+        return QString();
+    return QString::fromLocal8Bit(argument.mid(argument.startsWith("--") ? 2 : 1));
 }
 
 QString *optionField(CommandLineOptions &options, const QString &name)
@@ -56,31 +92,89 @@ void checkCombination(const CommandLineOptions &options)
                                         "the form picture out."));
 }
 
+// The pages are on paper, but what a print leaves behind (the bound values,
+// the print history) could not be kept: a script must not print them again.
+class NotRecorded : public QmError {
+public:
+    using QmError::QmError;
+};
+
+// Takes the after-print step of `pages` printed pages.
+void recordPrinted(int pages, const std::function<void()> &record)
+{
+    try {
+        record();
+    } catch (const QmError &error) {
+        throw NotRecorded(QStringLiteral("已打印 %1 页，但打印记录没有保存，请不要重复打印：%2\n"
+                                         "Printed %1 page(s), but the print was not recorded; do not print again.")
+                              .arg(pages)
+                              .arg(error.message()));
+    }
+}
+
 void writeTo(std::FILE *stream, const QString &text)
 {
     std::fputs(qUtf8Printable(text.endsWith(u'\n') ? text : text + u'\n'), stream);
 }
 
-// The template named by the argument: a library entry "kind/name" first,
-// then a file. `item` becomes the library entry (null for a file).
-QString templatePath(const QString &name, QDomElement &item)
+// How a library entry is listed to tell it from others of its name.
+QString describeEntry(const QDomElement &kind, const QDomElement &entry)
 {
-    ModalTree library;
-    library.Load();
-    for (const QDomElement &kind : library.Kinds()) {
-        for (const QDomElement &entry : ModalTree::Items(kind)) {
-            if (ModalTree::Caption(kind) + u'/' + ModalTree::Caption(entry) != name)
-                continue;
-            if (ModalTree::File(entry).isEmpty())
-                throw QmError(QStringLiteral("模板“%1”还没有保存过内容。").arg(name));
-            item = entry;
-            return ModalTree::DocumentPath(ModalTree::File(entry));
-        }
+    const QString file = ModalTree::File(entry);
+    const QString where = file.isEmpty() ? QStringLiteral("还没有保存过内容（no document yet）")
+                                         : QStringLiteral("文件 file %1，ID %2")
+                                               .arg(QDir::toNativeSeparators(ModalTree::DocumentPath(file)), file);
+    return QStringLiteral("  %1/%2    %3").arg(ModalTree::Caption(kind), ModalTree::Caption(entry), where);
+}
+
+// The library entries the argument names: by "kind/name" as the library
+// shows it, or by the ID of the template's file. A quick copy shares its
+// file with the entry it copies, so an ID names only the entries outside
+// the fixed kind.
+QList<QDomElement> entriesNamed(const ModalTree &library, const QString &name)
+{
+    QList<QDomElement> found;
+    for (const QDomElement &kind : library.Kinds())
+        for (const QDomElement &entry : ModalTree::Items(kind))
+            if (ModalTree::Caption(kind) + u'/' + ModalTree::Caption(entry) == name
+                || (!ModalTree::IsFixed(kind) && ModalTree::File(entry) == name))
+                found << entry;
+    return found;
+}
+
+// The template named by the argument: a library entry first, then a file.
+// `item` becomes the library entry (null for a file); it lives in `library`,
+// which the print history needs to tell the entry's kind.
+QString templatePath(const ModalTree &library, const QString &name, QDomElement &item)
+{
+    const QList<QDomElement> entries = entriesNamed(library, name);
+    if (entries.size() > 1) {
+        QStringList listed;
+        for (const QDomElement &entry : entries)
+            listed << describeEntry(entry.parentNode().toElement(), entry);
+        throw ArgumentError(QStringLiteral("模板库中有 %1 个模板都是“%2”，请用模板文件的 ID 指定其中一个：\n"
+                                           "%2 names %1 templates of the library; give the ID of the one to print:\n%3")
+                                .arg(entries.size())
+                                .arg(name, listed.join(u'\n')));
+    }
+    if (entries.size() == 1) {
+        const QString file = ModalTree::File(entries.first());
+        if (file.isEmpty())
+            throw QmError(QStringLiteral("模板“%1”还没有保存过内容。").arg(name));
+        const QString path = ModalTree::DocumentPath(file);
+        // The window shows an entry without its document as a blank page;
+        // printing one would put out an empty sheet and record it.
+        if (!QFileInfo(path).isFile())
+            throw QmError(QStringLiteral("模板“%1”的文件“%2”不存在或无法读取，没有打印。\n"
+                                         "The document of \"%1\" is missing or cannot be read; nothing was printed.")
+                              .arg(name, QDir::toNativeSeparators(path)));
+        item = entries.first();
+        return path;
     }
     if (QFileInfo(name).isFile())
         return name;
-    throw QmError(QStringLiteral("找不到模板“%1”：模板库中没有这个“分类/名称”，也没有这个文件。\n"
-                                 "No template \"%1\": neither a \"kind/name\" of the library nor a file.")
+    throw QmError(QStringLiteral("找不到模板“%1”：模板库中没有这个“分类/名称”或 ID，也没有这个文件。\n"
+                                 "No template \"%1\": neither a \"kind/name\" or ID of the library nor a file.")
                       .arg(name));
 }
 
@@ -134,8 +228,9 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
         QPrinter printer(QPrinter::HighResolution);
         openPrinter(printer, options.printer);
         const BatchOutcome outcome = PrintRecords(records, printer, 0, last, unattended);
-        AfterPrintedRecords(records, outcome.printed, item);
-        return int(outcome.printed.size());
+        const int pages = int(outcome.printed.size());
+        recordPrinted(pages, [&] { AfterPrintedRecords(records, outcome.printed, item); });
+        return pages;
     }
     if (!options.pdf.isEmpty()) {
         ExportPdf(page, options.pdf, form);
@@ -144,7 +239,7 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
     QPrinter printer(QPrinter::HighResolution);
     openPrinter(printer, options.printer);
     PrintPage(page, printer);
-    AfterPrintedRecord(page, item);
+    recordPrinted(1, [&] { AfterPrintedRecord(page, item); });
     return 1;
 }
 
@@ -156,8 +251,10 @@ int run(const CommandLineOptions &options)
                                      "Another copy of the program runs on this program folder."));
     RemoveLeftoversOfSaves();
     LoadProgramData();
+    ModalTree library;
+    library.Load();
     QDomElement item;
-    const QString path = templatePath(options.print, item);
+    const QString path = templatePath(library, options.print, item);
     TfrmPage page;
     page.LoadDocument(path);
     const int pages = printPages(page, options, item);
@@ -175,8 +272,17 @@ bool IsCommandLineRun(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--print" || argument.startsWith("--print=") || argument == "--help" || argument == "-h")
-            return true;
+        const QString name = windowOptionName(argument);
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals > 0 && kWindowJoinedOptions.contains(name.left(equals)))
+            continue;
+        if (kWindowFlags.contains(name))
+            continue;
+        if (kWindowValueOptions.contains(name) && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        return true;
     }
     return false;
 }
@@ -213,15 +319,14 @@ CommandLineOptions ParseCommandLine(const QStringList &arguments)
 
 QString CommandLineHelp()
 {
-    return QStringLiteral(
-        "用法 / Usage:\n"
-        "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form]\n"
+    return kUsage + QStringLiteral(
         "\n"
         "不打开窗口，打印或导出模板库中的一个模板，供自动化使用。\n"
         "Prints or exports a template of the library without opening a window, for automation.\n"
         "\n"
-        "  --print 模板      模板库中的“分类/名称”（如 银行/进账单），或模板文件的路径\n"
-        "                    the template: \"kind/name\" as the library shows it, or a template file's path\n"
+        "  --print 模板      模板库中的“分类/名称”（如 银行/进账单）或模板文件的 ID，或模板文件的路径\n"
+        "                    the template: \"kind/name\" as the library shows it, the ID of its file\n"
+        "                    (when two templates share a name), or a template file's path\n"
         "  --data 表格       CSV 或 Excel（.xlsx）表格：第一行是列名，每条记录打印一页；\n"
         "                    列按项目绑定的字段名或项目名称（如 Qm3）自动对应模板的项目\n"
         "                    a CSV or Excel (.xlsx) file: the first row names the columns, every\n"
@@ -235,7 +340,11 @@ QString CommandLineHelp()
         "                    draw the form picture too (with --pdf only)\n"
         "  --help            显示本说明 / show this help\n"
         "\n"
-        "退出状态 / Exit status: 0 成功 done, 1 失败 failed (message on standard error), 2 参数错误 wrong arguments\n");
+        "退出状态 / Exit status:\n"
+        "  0  成功 done\n"
+        "  1  失败 failed (the reason on standard error)\n"
+        "  2  参数错误 wrong arguments\n"
+        "  3  已打印但没有记入打印历史，不要重复打印 printed, not recorded: do not print again\n");
 }
 
 int RunCommandLine(const QStringList &arguments)
@@ -253,6 +362,12 @@ int RunCommandLine(const QStringList &arguments)
     }
     try {
         return run(options);
+    } catch (const ArgumentError &error) {
+        writeTo(stderr, error.message());
+        return kCommandLineUsage;
+    } catch (const NotRecorded &error) {
+        writeTo(stderr, error.message());
+        return kCommandLinePrintedNotRecorded;
     } catch (const QmError &error) {
         writeTo(stderr, error.message());
         return kCommandLineFailed;

@@ -6,14 +6,23 @@ namespace qm {
 
 // Printing for automation, without a window:
 //   Qm418Print --print TEMPLATE [--data FILE] [--printer NAME | --pdf OUT.pdf] [--with-form]
-// TEMPLATE is "kind/name" as the library shows it, or a template file's path.
+// TEMPLATE is "kind/name" as the library shows it, the ID of a library
+// template's file (what tells apart two templates of one name), or a template
+// file's path.
 // With --data every record of the spreadsheet prints one page, its columns
 // matched to the fields automatically. A real print takes the after-print
 // step for every page; a PDF export does not. A run holds the program folder
 // like the window does.
 
-// Exit statuses: done, failed (a message on standard error), wrong arguments.
-enum CommandLineStatus { kCommandLineDone = 0, kCommandLineFailed = 1, kCommandLineUsage = 2 };
+// Exit statuses: done; failed, nothing printed (a message on standard
+// error); wrong arguments; printed, but the after-print step (bound values,
+// print history) failed, so a script retrying would print the pages twice.
+enum CommandLineStatus {
+    kCommandLineDone = 0,
+    kCommandLineFailed = 1,
+    kCommandLineUsage = 2,
+    kCommandLinePrintedNotRecorded = 3
+};
 
 struct CommandLineOptions {
     QString print;
@@ -24,8 +33,11 @@ struct CommandLineOptions {
     bool help = false;
 };
 
-// Whether the arguments (argv) ask for a run without a window: --print or
-// --help anywhere among them.
+// Whether the arguments (argv) ask for a run without a window: any argument
+// but the options Qt takes for the window ("-platform NAME", "-style=NAME",
+// "-reverse", ...). So the window starts only without arguments or with
+// those, and a mistyped option or one without --print is answered with the
+// usage, never by a window that a script would wait for.
 bool IsCommandLineRun(int argc, char **argv);
 
 // The options of `arguments` (without the program's name). Throws QmError

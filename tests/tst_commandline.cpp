@@ -1,11 +1,17 @@
 // The program run from the command line, as automation runs it: a process
 // of the built executable in a temporary program folder.
+#include "app/CommandLine.h"
 #include "app/ModalTree.h"
 #include "common/InstanceLock.h"
+#include "app/HistoryFile.h"
+#include "app/PrintHistory.h"
+#include "tests/TestFileSystem.h"
 #include "tests/TestPdf.h"
 #include "tests/TestProgramFolder.h"
 #include "tests/TestSheets.h"
+#include "tests/TestSpooler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -40,12 +46,17 @@ class TestCommandLine : public QObject {
         library.Save();
     }
 
-    Run run(const QStringList &arguments)
+    // Without a spooler given, none answers: the machine has no printer at all.
+    Run run(const QStringList &arguments, const TestSpooler *spooler = nullptr)
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // No spooler answers: this machine has no printer at all.
-        environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/qm418/cups.sock"));
+        QProcessEnvironment environment = spooler ? spooler->Environment() : QProcessEnvironment::systemEnvironment();
+        if (!spooler)
+            environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/qm418/cups.sock"));
+        // Nor a display, as where scripts run: a run that wanted a window
+        // would end at once instead of waiting.
+        for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(display));
         process.setProcessEnvironment(environment);
         process.start(m_folder->path("Qm418Print"), arguments);
         if (!process.waitForFinished(60000))
@@ -79,6 +90,18 @@ private slots:
         QTest::newRow("an unknown argument") << slip + QStringList{"--frobnicate"} << QByteArray() << 2
                                              << QStringLiteral("不认识的参数“--frobnicate”。\nUnknown argument")
                                              << QStringList();
+        QTest::newRow("a mistyped option")
+            << QStringList{"--prnt", "银行/进账单"} + toPdf << QByteArray() << 2
+            << QStringLiteral("不认识的参数“--prnt”。\nUnknown argument \"--prnt\".\n\n用法 / Usage:") << QStringList();
+        QTest::newRow("no verb") << QStringList{"--data", "DATA"} + toPdf << QByteArray() << 2
+                                 << QStringLiteral("缺少 --print 模板。") << QStringList();
+        QTest::newRow("a bare template name") << QStringList{"银行/进账单"} << QByteArray() << 2
+                                              << QStringLiteral("不认识的参数“银行/进账单”") << QStringList();
+        QTest::newRow("window options and no verb")
+            << QStringList{"-platform", "offscreen"} + toPdf << QByteArray() << 2 << QStringLiteral("缺少 --print 模板。")
+            << QStringList();
+        QTest::newRow("a window option without its value")
+            << QStringList{"-style"} << QByteArray() << 2 << QStringLiteral("不认识的参数“-style”") << QStringList();
         QTest::newRow("the form picture goes into PDFs only")
             << slip + QStringList{"--with-form"} << QByteArray() << 2 << QStringLiteral("--with-form 只能和 --pdf 一起使用")
             << QStringList();
@@ -128,6 +151,128 @@ private slots:
         for (int page = 0; page < pages.size(); ++page)
             for (const QString &text : pages[page].split(u' '))
                 QVERIFY2(PdfPageText(pdf, page + 1).contains(text), qPrintable(text));
+    }
+
+    // The window starts without arguments or with the options Qt takes for
+    // it; anything else is a run of the command line.
+    void windowOrCommandLine_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("nothing") << QList<QByteArray>{} << false;
+        QTest::newRow("the platform") << QList<QByteArray>{"-platform", "xcb"} << false;
+        QTest::newRow("double dashes") << QList<QByteArray>{"--platform", "xcb", "--reverse"} << false;
+        QTest::newRow("a joined style") << QList<QByteArray>{"-style=Fusion", "-display", ":1"} << false;
+        QTest::newRow("print") << QList<QByteArray>{"--print", "银行/进账单"} << true;
+        QTest::newRow("a typo") << QList<QByteArray>{"--prnt", "银行/进账单"} << true;
+        QTest::newRow("no verb") << QList<QByteArray>{"--pdf", "out.pdf"} << true;
+        QTest::newRow("a file") << QList<QByteArray>{"slip.xml"} << true;
+        QTest::newRow("a value missing") << QList<QByteArray>{"-reverse", "-platform"} << true;
+        QTest::newRow("a joined platform") << QList<QByteArray>{"-platform=xcb"} << true;
+    }
+    void windowOrCommandLine()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(bool, commandLine);
+        arguments.prepend("Qm418Print");
+        QList<char *> argv;
+        for (QByteArray &argument : arguments)
+            argv << argument.data();
+        QCOMPARE(IsCommandLineRun(int(argv.size()), argv.data()), commandLine);
+    }
+
+    // Two templates of one name: the run names both, and the ID of a
+    // template's file tells which one is meant.
+    void twoTemplatesOfOneName()
+    {
+        m_folder->write("Modal/T2.xml", m_folder->read("Modal/T1.xml"));
+        ModalTree library;
+        library.Load();
+        ModalTree::AddItem(library.Kinds().last(), QStringLiteral("进账单"), QStringLiteral("T2"));
+        library.Save();
+        const QString pdf = m_folder->path("out.pdf");
+        const Run both = run({"--print", "银行/进账单", "--pdf", pdf});
+        QCOMPARE(both.exitCode, 2);
+        for (const char *file : {"T1", "T2"})
+            QVERIFY2(both.err.contains(QStringLiteral("银行/进账单    文件 file %1，ID %2")
+                                           .arg(QDir::toNativeSeparators(m_folder->path(QStringLiteral("Modal/%1.xml")
+                                                                                           .arg(QLatin1String(file)))),
+                                                QLatin1String(file))),
+                     qPrintable(both.err));
+        QVERIFY(!QFile::exists(pdf));
+        const Run byId = run({"--print", "T2", "--pdf", pdf});
+        QCOMPARE(byId.exitCode, 0);
+        QCOMPARE(PdfPageCount(pdf), 1);
+    }
+
+    // A library entry whose document cannot be read prints nothing at all.
+    void anEntryWithoutItsDocument_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << QStringLiteral("T9");
+        QTest::newRow("a device name") << QStringLiteral("CON");
+        QTest::newRow("too long a name") << QString(300, u'a');
+    }
+    void anEntryWithoutItsDocument()
+    {
+        QFETCH(QString, file);
+        ModalTree library;
+        library.Load();
+        ModalTree::AddItem(library.Kinds().last(), QStringLiteral("汇票"), file);
+        library.Save();
+        const QByteArray history = m_folder->read("History/History.xml");
+        const QString pdf = m_folder->path("out.pdf");
+        for (const QStringList &output : {QStringList{"--pdf", pdf}, QStringList{}}) {
+            const Run result = run(QStringList{"--print", "银行/汇票"} + output);
+            QCOMPARE(result.exitCode, 1);
+            QVERIFY2(result.err.contains(QStringLiteral("模板“银行/汇票”的文件")), qPrintable(result.err));
+            QVERIFY2(result.err.contains(QStringLiteral("不存在或无法读取，没有打印。")), qPrintable(result.err));
+        }
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(m_folder->read("History/History.xml"), history);
+    }
+
+    // A print from the command line is filed under its template's kind, as
+    // a print from the window is.
+    void aPrintIsRecordedUnderItsKind()
+    {
+        const TestSpooler spooler;
+        const Run result = run({"--print", "银行/进账单", "--printer", TestSpooler::Queue()}, &spooler);
+        QCOMPARE(result.exitCode, 0);
+        const QStringList jobs = spooler.Jobs(1);
+        QCOMPARE(jobs.size(), 1);
+        QVERIFY(PdfText(jobs.first()).contains(QStringLiteral("张三")));
+        ModalTree library;
+        library.Load();
+        const QDomElement bank = library.Kinds().last();
+        const HistoryFile history = HistoryFile::Load();
+        QCOMPARE(history.Kinds().size(), 1);
+        const HistoryFile::Kind kind = history.Kinds().first();
+        QCOMPARE(kind.kindId, ChildText(bank, QStringLiteral("ID")));
+        QCOMPARE(kind.kindName, ChildText(bank, QStringLiteral("Caption")));
+        const QList<HistoryFile::Record> records = history.Records(kind.id);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().itemId, QStringLiteral("T1"));
+        QVERIFY(QFile::exists(SnapshotPath(records.first().file)));
+    }
+
+    // Pages that went out but could not be recorded have a status of their
+    // own, so that a script does not print them a second time.
+    void printedButNotRecorded()
+    {
+        SmallTmpfs tmpfs;
+        if (!tmpfs.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        QVERIFY(QFile::copy(m_folder->path("History/History.xml"), tmpfs.path("History.xml")));
+        QVERIFY(QDir(m_folder->path("History")).removeRecursively());
+        QVERIFY(QFile::link(tmpfs.path(), m_folder->path("History")));
+        tmpfs.fill();
+        const TestSpooler spooler;
+        const Run result = run({"--print", "银行/进账单", "--printer", TestSpooler::Queue()}, &spooler);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(QStringLiteral("已打印 1 页，但打印记录没有保存，请不要重复打印")), qPrintable(result.err));
+        QCOMPARE(spooler.Jobs(1).size(), 1);
+        QCOMPARE(m_folder->read("History/History.xml"), ReadBytes(QStringLiteral(QM_DATA_DIR "/History/History.xml")));
     }
 
     // The scanned form lies behind the fields only when asked for.
