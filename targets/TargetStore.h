@@ -103,7 +103,8 @@ public:
     };
 
     // Remembers a printed value in a single object: a value the column does
-    // not hold yet becomes a new last record. An unknown kind is made as an
+    // not hold yet (its encoded text, line breaks aside, compared exactly)
+    // becomes a new last record. An unknown kind is made as an
     // empty group object instead. Group objects, empty values and `storing`
     // off store nothing. The store is written in every case.
     void StoreValue(const QString &kindName, const QString &fieldName, const QString &value,

@@ -366,21 +366,26 @@ private slots:
         QCOMPARE(TargetStore::kindType(TargetStore(folder.path("Target.xml")).FindKind(kind)), type);
     }
 
-    // Values are compared as encoded texts without regard to letter case,
-    // never as the plain texts.
-    void storeValueComparesEncodedLetterCase_data()
+    // A printed value is kept unless the column holds its encoded text
+    // exactly: in the encoded form letter case carries the value ("abc" is
+    // "YWJj", "abI" is "YWJJ"). Only the line breaks that other writers put
+    // into encoded texts do not count.
+    void storeValueComparesEncodedTextsExactly_data()
     {
+        QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("added");
-        QTest::newRow("encoded letter case differs") << "Zhang" << false;
-        QTest::newRow("plain letter case differs") << "ZHANG" << true;
+        QTest::newRow("encoded letter case differs") << EncodeText(QStringLiteral("abc")) << "abI" << true;
+        QTest::newRow("plain letter case differs") << EncodeText(QStringLiteral("Zhang")) << "ZHANG" << true;
+        QTest::newRow("the same value") << EncodeText(QStringLiteral("abc")) << "abc" << false;
+        QTest::newRow("line breaks apart") << QStringLiteral("YW\nJj") << "abc" << false;
     }
-    void storeValueComparesEncodedLetterCase()
+    void storeValueComparesEncodedTextsExactly()
     {
+        QFETCH(QString, held);
         QFETCH(QString, value);
         QFETCH(bool, added);
         EmptyStoreFolder folder;
-        const QString held = EncodeText(QStringLiteral("Zhang")).toLower();
         QString kind = kindXml(QStringLiteral("户名"), "0", {{"名称", "Zhang"}});
         kind.replace(EncodeText(QStringLiteral("Zhang")), held);
         folder.write("Target.xml", storeXml({kind}));
