@@ -9,5 +9,8 @@ namespace qm {
 void ShowHint(QWidget *parent, const QString &text);
 // A question in the same box with OK and Cancel; true for OK.
 bool AskHint(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
+// The same question with a check box `option` under the text, unticked at
+// first; `ticked` receives whether the clerk ticked it.
+bool AskHint(QWidget *parent, const QString &text, const QString &option, bool &ticked);
 
 } // namespace qm

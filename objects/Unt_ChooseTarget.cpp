@@ -7,9 +7,11 @@
 #include "objects/RecordsGrid.h"
 #include "objects/Unt_SetTargetField.h"
 #include "targets/RecordImport.h"
+#include "targets/TargetStore.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,6 +288,29 @@ void TfrmChooseTarget::loadRecords(const QDomElement &kind)
     m_records->load(kind);
 }
 
+namespace {
+
+// What an import will do, asked before anything changes: the records, the
+// fields it adds, and the records equal to ones held, which stay out unless
+// the clerk ticks the box for them.
+bool askToImport(QWidget *parent, const ImportPlan &plan, const QString &kindName, bool &withDuplicates)
+{
+    QStringList lines{QStringLiteral("将把“%1”中的 %2 条记录导入“%3”。")
+                          .arg(QFileInfo(plan.path).fileName(), QString::number(plan.Rows()), kindName)};
+    if (!plan.newFields.isEmpty())
+        lines << QStringLiteral("将新增字段：%1。").arg(plan.newFields.join(QStringLiteral("、")));
+    if (plan.Duplicates() > 0)
+        lines << QStringLiteral("其中 %1 条与已有记录相同，将跳过，除非勾选下面一项。").arg(plan.Duplicates());
+    lines << QStringLiteral("是否导入？");
+    const QString question = lines.join(u'\n');
+    if (plan.Duplicates() == 0)
+        return AskHint(parent, question);
+    return AskHint(parent, question, QStringLiteral("与已有记录相同的 %1 条也导入").arg(plan.Duplicates()),
+                   withDuplicates);
+}
+
+} // namespace
+
 // A group object takes the records of a spreadsheet whose first row names
 // the fields; a single object collects its values by itself.
 void TfrmChooseTarget::mniImportClick()
@@ -299,8 +324,16 @@ void TfrmChooseTarget::mniImportClick()
         return;
     const QDomElement kind = kindOf(entry);
     try {
-        const int added = ImportRecords(kind, path);
-        ShowHint(this, QStringLiteral("已导入 %1 条记录。").arg(added));
+        const ImportPlan plan = PlanImport(kind, path);
+        bool withDuplicates = false;
+        if (!askToImport(this, plan, TargetStore::kindName(kind), withDuplicates))
+            return;
+        const int added = ImportRecords(kind, plan, withDuplicates);
+        const int skipped = plan.Rows() - added;
+        ShowHint(this, skipped == 0 ? QStringLiteral("已导入 %1 条记录。").arg(added)
+                                    : QStringLiteral("已导入 %1 条记录，跳过 %2 条与已有记录相同的记录。")
+                                          .arg(added)
+                                          .arg(skipped));
     } catch (const QmError &error) {
         ShowHint(this, error.message());
     }

@@ -8,6 +8,9 @@
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
 #include <QFileDialog>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -385,23 +388,91 @@ private slots:
         QVERIFY(c.editing());
     }
 
-    // A group object takes the records of a spreadsheet; a field it lacks
-    // is added.
+    // 导入记录 first says what it will do: the fields it adds, the records,
+    // and those equal to records held, which stay out unless the clerk ticks
+    // the box. Nothing changes before the clerk agrees.
+    void importingRecordsFromASpreadsheet_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<bool>("withDuplicates");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<QStringList>>("records");
+        const QString newRecord = QStringLiteral("名称,账号\n李四,6222002\n");
+        const QString newRecordQuestion =
+            QStringLiteral("将把“payees.csv”中的 1 条记录导入“收款人”。\n将新增字段：账号。\n是否导入？");
+        QTest::newRow("a new field and record")
+            << newRecord << true << false << newRecordQuestion << QStringLiteral("已导入 1 条记录。")
+            << QStringList{"名称", "账号"} << QList<QStringList>{{"张三", ""}, {"李四", "6222002"}};
+        QTest::newRow("cancelled") << newRecord << false << false << newRecordQuestion << QString()
+                                   << QStringList{"名称"} << QList<QStringList>{{"张三"}};
+        const QString heldAgain = QStringLiteral("名称\n张三\n王五\n");
+        const QString heldAgainQuestion =
+            QStringLiteral("将把“payees.csv”中的 2 条记录导入“收款人”。\n其中 1 条与已有记录相同，将跳过，"
+                           "除非勾选下面一项。\n是否导入？");
+        QTest::newRow("a record held is skipped")
+            << heldAgain << true << false << heldAgainQuestion
+            << QStringLiteral("已导入 1 条记录，跳过 1 条与已有记录相同的记录。") << QStringList{"名称"}
+            << QList<QStringList>{{"张三"}, {"王五"}};
+        QTest::newRow("or imported when ticked")
+            << heldAgain << true << true << heldAgainQuestion << QStringLiteral("已导入 2 条记录。")
+            << QStringList{"名称"} << QList<QStringList>{{"张三"}, {"张三"}, {"王五"}};
+    }
     void importingRecordsFromASpreadsheet()
     {
+        QFETCH(QString, csv);
+        QFETCH(bool, agree);
+        QFETCH(bool, withDuplicates);
+        QFETCH(QString, question);
+        QFETCH(QString, done);
+        QFETCH(QStringList, captions);
+        QFETCH(QList<QStringList>, records);
         Chooser c({{QStringLiteral("收款人"), QStringLiteral("1"), {QStringLiteral("名称")}, {{QStringLiteral("张三")}}}});
-        c.folder.write(QStringLiteral("payees.csv"), QStringLiteral("名称,账号\n李四,6222002\n").toUtf8());
+        c.folder.write(QStringLiteral("payees.csv"), csv.toUtf8());
+        const QByteArray before = c.folder.read(QStringLiteral("Target.xml"));
         c.open(1, QStringLiteral("收款人"));
         ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
             files->selectFile(c.folder.path(QStringLiteral("payees.csv")));
             static_cast<QDialog *>(files)->accept();
         });
-        const QString shown = AnsweringMessage([&] { c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0); });
+        // The question, then (when agreed) what was done.
+        QString asked;
+        QString told;
+        bool offered = false;
+        QPointer<QMessageBox> last;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == last)
+                return;
+            last = box;
+            if (!asked.isEmpty()) {
+                told = box->windowTitle() + u'|' + box->text();
+                QTest::keyClick(box, Qt::Key_Enter);
+                return;
+            }
+            asked = box->text();
+            offered = box->checkBox() != nullptr;
+            if (withDuplicates)
+                QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(5, box->checkBox()->height() / 2));
+            QTest::keyClick(box, agree ? Qt::Key_Enter : Qt::Key_Escape);
+        });
+        answer.start();
+        c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0);
         QVERIFY(chooseFile.done());
-        QCOMPARE(shown, message(QStringLiteral("已导入 1 条记录。")));
-        QCOMPARE(c.captions(), (QStringList{QStringLiteral("名称"), QStringLiteral("账号")}));
-        QCOMPARE(c.cell(1, 0), QStringLiteral("李四"));
-        QCOMPARE(c.cell(1, 1), QStringLiteral("6222002"));
+        QCOMPARE(asked, question);
+        QCOMPARE(offered, question.contains(QStringLiteral("勾选")));
+        QCOMPARE(told, done.isEmpty() ? QString() : QStringLiteral("提示|") + done);
+        QCOMPARE(c.captions(), captions);
+        for (qsizetype r = 0; r < records.size(); ++r)
+            for (qsizetype f = 0; f < records[r].size(); ++f)
+                QCOMPARE(c.cell(int(r), int(f)), records[r][f]);
+        if (!agree)
+            QCOMPARE(c.folder.read(QStringLiteral("Target.xml")), before);
+        QCOMPARE(storedKinds(c.folder).first().records, records);
     }
 
     void emptyingARecordDeletesItWithoutAsking()

@@ -101,7 +101,7 @@ private slots:
         QFETCH(Records, records);
         const QDomElement kind = payees();
         m_folder->write(file, bytes);
-        QCOMPARE(ImportRecords(kind, m_folder->path(file)), count);
+        QCOMPARE(ImportRecords(kind, PlanImport(kind, m_folder->path(file)), true), count);
         QCOMPARE(fieldNames(kind), fields);
         QCOMPARE(recordsOf(kind), records);
         // What the file holds is what memory holds.
@@ -109,6 +109,53 @@ private slots:
         const QDomElement written = reread.FindKind(QStringLiteral("收款人"));
         QCOMPARE(fieldNames(written), fields);
         QCOMPARE(recordsOf(written), records);
+    }
+
+    // The plan names the fields an import adds and the records equal to
+    // one held or to an earlier row (the fields a row leaves out count as
+    // empty); the import leaves those out unless asked. Planning changes
+    // nothing.
+    void planAndImport_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("newFields");
+        QTest::addColumn<QList<bool>>("duplicate");
+        QTest::addColumn<bool>("withDuplicates");
+        QTest::addColumn<Records>("records");
+        const QByteArray rows = GbkCsv({{"账号", "名称"}, {"001", "甲"}, {"002", "乙"}, {"002", "乙"}, {"001", "丙"}});
+        QTest::newRow("held and repeated rows left out")
+            << rows << QStringList() << QList<bool>{true, false, true, false} << false
+            << Records{{"甲", "001"}, {"乙", "002"}, {"丙", "001"}};
+        QTest::newRow("or taken when asked") << rows << QStringList() << QList<bool>{true, false, true, false} << true
+                                            << Records{{"甲", "001"}, {"甲", "001"}, {"乙", "002"}, {"乙", "002"},
+                                                       {"丙", "001"}};
+        QTest::newRow("a new field empty in the file")
+            << GbkCsv({{"名称", "账号", "地址"}, {"甲", "001", ""}, {"甲", "001", "北京"}}) << QStringList{"地址"}
+            << QList<bool>{true, false} << false << Records{{"甲", "001", ""}, {"甲", "001", "北京"}};
+        QTest::newRow("a field left out of the file")
+            << GbkCsv({{"名称"}, {"甲"}}) << QStringList() << QList<bool>{false} << false
+            << Records{{"甲", "001"}, {"甲", ""}};
+        QTest::newRow("letter case tells values apart")
+            << GbkCsv({{"名称", "账号"}, {"abc", "1"}, {"ABC", "1"}}) << QStringList() << QList<bool>{false, false}
+            << false << Records{{"甲", "001"}, {"abc", "1"}, {"ABC", "1"}};
+    }
+    void planAndImport()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, newFields);
+        QFETCH(QList<bool>, duplicate);
+        QFETCH(bool, withDuplicates);
+        QFETCH(Records, records);
+        const QDomElement kind = payees();
+        m_folder->write("list.csv", bytes);
+        const QByteArray before = m_folder->read("Target.xml");
+        const ImportPlan plan = PlanImport(kind, m_folder->path("list.csv"));
+        QCOMPARE(plan.newFields, newFields);
+        QCOMPARE(plan.duplicate, duplicate);
+        QCOMPARE(m_folder->read("Target.xml"), before);
+        QCOMPARE(fieldNames(kind), (QStringList{"名称", "账号"}));
+        QCOMPARE(ImportRecords(kind, plan, withDuplicates), int(records.size() - 1));
+        QCOMPARE(recordsOf(TargetStore(m_folder->path("Target.xml")).FindKind(QStringLiteral("收款人"))), records);
     }
 
     // An import writes the store once, at the end: changes made while a
@@ -143,7 +190,7 @@ private slots:
         const QDomElement kind = payees();
         const QByteArray before = m_folder->read("Target.xml");
         m_folder->write("bad.csv", bytes);
-        const QString message = ErrorOf([&] { ImportRecords(kind, m_folder->path("bad.csv")); });
+        const QString message = ErrorOf([&] { PlanImport(kind, m_folder->path("bad.csv")); });
         QVERIFY2(message.contains(expected), qPrintable(message));
         QCOMPARE(m_folder->read("Target.xml"), before);
         QCOMPARE(fieldNames(kind), (QStringList{"名称", "账号"}));
