@@ -4,33 +4,65 @@
 #include "common/QmError.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
+#include "targets/TargetStore.h"
 
+#include <functional>
 #include <optional>
 
 namespace qm {
 
-void AfterPrintedRecord(TfrmPage &page, const QDomElement &libraryItem)
+namespace {
+
+// Runs `step` with the store's writes held, then writes what it changed
+// once, also when it throws: the paper is printed either way, so a store
+// that cannot be written keeps no print out of the history, and a history
+// that cannot be written keeps no value out of the store. The step's error
+// goes first.
+void withStoreWrittenOnce(const std::function<void()> &step)
 {
-    // The paper is printed either way: a store that cannot be written does
-    // not keep the print out of the history.
-    std::optional<QmError> storeError;
-    try {
-        AfterPrint(page);
-    } catch (const QmError &error) {
-        storeError = error;
+    std::optional<QmError> error;
+    {
+        const TargetStore::SaveHold hold(store());
+        try {
+            step();
+        } catch (const QmError &stepError) {
+            error = stepError;
+        }
     }
+    try {
+        store().SaveHeldChanges();
+    } catch (const QmError &storeError) {
+        if (!error)
+            error = storeError;
+    }
+    if (error)
+        throw *error;
+}
+
+void recordPrintedPage(TfrmPage &page, const QDomElement &libraryItem)
+{
+    AfterPrint(page);
     if (!libraryItem.isNull())
         RecordPrint(page, libraryItem);
-    if (storeError)
-        throw *storeError;
+}
+
+} // namespace
+
+void AfterPrintedRecord(TfrmPage &page, const QDomElement &libraryItem)
+{
+    withStoreWrittenOnce([&] { recordPrintedPage(page, libraryItem); });
 }
 
 void AfterPrintedRecords(const BatchRecords &records, const QList<int> &printed, const QDomElement &libraryItem)
 {
-    for (const int index : printed) {
-        records.FillRecord(index);
-        AfterPrintedRecord(records.Page(), libraryItem);
-    }
+    // The store is written once for the whole batch: nothing reads it from
+    // the file meanwhile.
+    withStoreWrittenOnce([&] {
+        for (const int index : printed) {
+            records.FillRecord(index);
+            recordPrintedPage(records.Page(), libraryItem);
+        }
+    });
 }
 
 } // namespace qm

@@ -614,15 +614,20 @@ void TfrmMain::printFilledPage(bool checkArea)
         showMessage(error.message());
         return;
     }
-    // The after-print step, once the job is out: bound values, then history.
-    // The paper is printed either way, so the history still records it.
-    try {
+    // The after-print step, once the job is out: bound values, then history,
+    // the store written once for both. The paper is printed either way, so
+    // the history records it whether or not the store can be written.
+    {
+        const TargetStore::SaveHold hold(store());
         AfterPrint(*m_page);
+        if (m_current)
+            RecordPrint();
+    }
+    try {
+        store().SaveHeldChanges();
     } catch (const QmError &error) {
         showMessage(error.message());
     }
-    if (m_current)
-        RecordPrint();
 }
 
 bool TfrmMain::acceptPrintableArea()

@@ -7,6 +7,7 @@
 #include "page/PrintPreview.h"
 #include "page/TargetBinding.h"
 #include "page/Unt_Page.h"
+#include "targets/TargetStore.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -243,8 +244,13 @@ void PrintPage(TfrmPage &page, QPrinter &printer)
 
 void AfterPrint(TfrmPage &page)
 {
-    for (TQmControl *control : printedControls(page))
-        SaveBoundValue(*control, true);
+    {
+        // Every bound value of the page, and the store written once.
+        const TargetStore::SaveHold hold(store());
+        for (TQmControl *control : printedControls(page))
+            SaveBoundValue(*control, true);
+    }
+    store().SaveHeldChanges();
 }
 
 void PrintCalibrationPage()

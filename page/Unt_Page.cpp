@@ -10,6 +10,7 @@
 #include "page/ValuePropagation.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
+#include "targets/TargetStore.h"
 
 #include <QChildEvent>
 #include <QFile>
@@ -106,8 +107,12 @@ void TfrmPage::SaveDocument(const QString &path, bool withValues)
     WriteTemplateDocument(*this, path, withValues);
     // A binding may name a kind the store lacks (made on another workstation,
     // or deleted since): saving the page registers it, storing no value.
-    for (TQmControl *control : ControlsInDocumentOrder())
-        SaveBoundValue(*control, false);
+    {
+        const TargetStore::SaveHold hold(store());
+        for (TQmControl *control : ControlsInDocumentOrder())
+            SaveBoundValue(*control, false);
+    }
+    store().SaveHeldChanges();
 }
 
 void TfrmPage::ClearPage()

@@ -90,7 +90,8 @@ public:
     void deleteRecord(const Record &record);
 
     // While a hold lives, changes stay in memory and are not written one by
-    // one: a change of many values (an import) ends with one SaveStore.
+    // one: a change of many values (an import, the values of a printed page
+    // or of a whole batch) ends with one SaveStore or SaveHeldChanges.
     class SaveHold {
     public:
         explicit SaveHold(TargetStore &store) : m_store(store) { ++m_store.m_heldSaves; }
@@ -101,6 +102,10 @@ public:
     private:
         TargetStore &m_store;
     };
+
+    // Writes what changed while holds lived, once no hold lives any more;
+    // nothing while one does or when nothing changed. Throws as SaveStore.
+    void SaveHeldChanges();
 
     // Remembers a printed value in a single object: a value the column does
     // not hold yet (its encoded text, line breaks aside, compared exactly)
@@ -123,6 +128,8 @@ private:
     QByteArray m_fingerprint;
     QDomDocument m_doc;
     int m_heldSaves = 0;
+    // Changes made while a hold lived and not written yet.
+    bool m_heldChanges = false;
 };
 
 // Throws QmError naming `sourceName` unless `doc` can serve as a store: its
