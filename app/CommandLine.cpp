@@ -41,7 +41,8 @@ const QStringList kWindowValueOptions = {
     QStringLiteral("name"),     QStringLiteral("style"),              QStringLiteral("stylesheet")};
 const QStringList kWindowFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("sync"),
                                   QStringLiteral("nograb"), QStringLiteral("dograb")};
-// Of these, Qt also reads "-style=NAME", "-stylesheet=FILE" and "-qmljsdebugger=...".
+// The options Qt also reads joined to their value: "-style=NAME",
+// "-stylesheet=FILE", "-qmljsdebugger=...".
 const QStringList kWindowJoinedOptions = {QStringLiteral("style"), QStringLiteral("stylesheet"),
                                           QStringLiteral("qmljsdebugger")};
 
@@ -57,8 +58,8 @@ ArgumentError usageError(const QString &chinese, const QString &english)
                          + QStringLiteral("请用 --help 查看全部说明（see --help）。"));
 }
 
-// The name of a window option without its leading dashes; empty for any
-// other argument.
+// An argument that starts with one or two dashes, without them; empty for
+// any other argument.
 QString windowOptionName(const QByteArray &argument)
 {
     if (!argument.startsWith('-') || argument.startsWith("---"))
