@@ -39,29 +39,37 @@ void withStoreWrittenOnce(const std::function<void()> &step)
         throw *error;
 }
 
-void recordPrintedPage(TfrmPage &page, const QDomElement &libraryItem)
-{
-    AfterPrint(page);
-    if (!libraryItem.isNull())
-        RecordPrint(page, libraryItem);
-}
-
 } // namespace
 
 void AfterPrintedRecord(TfrmPage &page, const QDomElement &libraryItem)
 {
-    withStoreWrittenOnce([&] { recordPrintedPage(page, libraryItem); });
+    withStoreWrittenOnce([&] {
+        AfterPrint(page);
+        if (!libraryItem.isNull())
+            RecordPrint(page, libraryItem);
+    });
 }
 
 void AfterPrintedRecords(const BatchRecords &records, const QList<int> &printed, const QDomElement &libraryItem)
 {
     // The store is written once for the whole batch: nothing reads it from
-    // the file meanwhile.
+    // the file meanwhile. Every printed record keeps its values; once the
+    // history fails, it is not tried again for the records after.
     withStoreWrittenOnce([&] {
+        std::optional<QmError> historyError;
         for (const int index : printed) {
             records.FillRecord(index);
-            recordPrintedPage(records.Page(), libraryItem);
+            AfterPrint(records.Page());
+            if (libraryItem.isNull() || historyError)
+                continue;
+            try {
+                RecordPrint(records.Page(), libraryItem);
+            } catch (const QmError &error) {
+                historyError = error;
+            }
         }
+        if (historyError)
+            throw *historyError;
     });
 }
 

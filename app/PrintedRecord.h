@@ -19,7 +19,8 @@ void AfterPrintedRecord(TfrmPage &page, const QDomElement &libraryItem);
 
 // Once a batch's job is out: each printed record, in order, filled onto the
 // page again and taken through AfterPrintedRecord, the store written once
-// for the whole batch.
+// for the whole batch. Every record keeps its values even when the history
+// fails on one (its error is thrown at the end).
 void AfterPrintedRecords(const BatchRecords &records, const QList<int> &printed, const QDomElement &libraryItem);
 
 } // namespace qm

@@ -1,5 +1,8 @@
 // Batch printing: the records of a spreadsheet filled onto the page one by
 // one, matched to its fields, printed or exported one sheet per record.
+#include "app/HistoryFile.h"
+#include "app/ModalTree.h"
+#include "app/PrintedRecord.h"
 #include "app/Unt_BatchPrint.h"
 #include "common/EncodedText.h"
 #include "controls/ControlValue.h"
@@ -11,6 +14,7 @@
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PrintPreview.h"
+#include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
@@ -266,6 +270,58 @@ private slots:
         QCOMPARE(PdfPageCount(pdf), 2);
         QVERIFY(PdfPageText(pdf, 1).contains(QStringLiteral("乙公司")));
         QVERIFY(PdfPageText(pdf, 2).contains(QStringLiteral("丙公司")));
+    }
+
+    // Once a batch is out, each printed record keeps its bound values and is
+    // recorded in the history, the store written once for the batch. A
+    // history that cannot be written keeps no value out of the store, and a
+    // store that cannot be written keeps no record out of the history.
+    void printedRecordsKeepTheirValuesAndHistory_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("both written") << QString();
+        QTest::newRow("the history cannot be written") << QStringLiteral("history");
+        QTest::newRow("the store cannot be written") << QStringLiteral("store");
+    }
+    void printedRecordsKeepTheirValuesAndHistory()
+    {
+        QFETCH(QString, broken);
+        const TestProgramFolder &folder = m_fixture->folder;
+        loadStore();
+        store().AddKind(QStringLiteral("付款人"), KindType::Single);
+        m_page->ControlNamed(QStringLiteral("Qm1"))->setTarget(EncodeText(QStringLiteral("Qm1:付款人.名称|")));
+        ModalTree library;
+        library.Load();
+        const QDomElement kind = library.Kinds().last();
+        const QDomElement item = ModalTree::AddItem(kind, QStringLiteral("付款单"), QStringLiteral("PAY"));
+        const BatchRecords records(*m_page, payments(kThree));
+        if (broken == QLatin1String("history")) {
+            // A plain file where the history's folder belongs.
+            QVERIFY(QDir(folder.path("History")).removeRecursively());
+            folder.write("History", "x");
+        }
+        const QByteArray changedStore = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Target/>\n";
+        if (broken == QLatin1String("store"))
+            folder.write("Target.xml", changedStore);
+
+        const QString message = ErrorOf([&] { AfterPrintedRecords(records, {0, 2}, item); });
+        QCOMPARE(message.isEmpty(), broken.isEmpty());
+        if (broken == QLatin1String("store")) {
+            QVERIFY2(message.contains(QStringLiteral("已被其他程序修改")), qPrintable(message));
+            QCOMPARE(folder.read("Target.xml"), changedStore);
+        } else {
+            const TargetStore written(folder.path("Target.xml"));
+            QStringList values;
+            const QDomElement column = TargetStore::FindColumn(written.FindKind(QStringLiteral("付款人")), "名称");
+            for (const QDomElement &field : TargetStore::fields(column))
+                values << TargetStore::fieldValue(field);
+            QCOMPARE(values, (QStringList{"甲公司", "丙公司"}));
+        }
+        if (broken == QLatin1String("history"))
+            return;
+        const HistoryFile history = HistoryFile::Load();
+        QCOMPARE(history.Kinds().size(), 1);
+        QCOMPARE(history.Records(history.Kinds().first().id).size(), 2);
     }
 
     // The preview shows the range one page per record, each filled onto the
