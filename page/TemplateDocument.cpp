@@ -164,4 +164,14 @@ DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
     return DocumentToPage(page, doc);
 }
 
+void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    const QDomDocument doc = ParseXml(bytes, sourceName);
+    checkDocument(doc, sourceName);
+    TfrmPage page;
+    // As when a page opens a document: no handler reacts to values being set.
+    page.setLoading(true);
+    DocumentToPage(page, doc);
+}
+
 } // namespace qm

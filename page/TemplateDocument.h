@@ -58,4 +58,10 @@ constexpr qsizetype kMaxDocumentControls = 10000;
 // controls is refused, naming the file, before anything reaches the page.
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path);
 
+// Whether bytes that are not yet a library file (a backup's) would open as a
+// template: ReadTemplateDocument's rules, on a page of their own that goes
+// afterwards. Throws QmError naming `sourceName` as ReadTemplateDocument
+// names its file.
+void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName);
+
 } // namespace qm
