@@ -336,7 +336,8 @@ void BackupFile::checkRangesApart() const
             if (!childText(item, kFile).isEmpty())
                 add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(childText(item, kFile)));
     add(root, kTargetBegin, kTargetSize, QStringLiteral("对象数据"));
-    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
+    // Stable: of ranges that start alike, the two named come first in the index.
+    std::stable_sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
     for (qsizetype i = 1; i < ranges.size(); ++i)
         if (ranges[i - 1].begin + ranges[i - 1].size > ranges[i].begin)
             refuse(QStringLiteral("%1与%2占用了同一段数据（第 %3 字节起）。")
