@@ -235,6 +235,26 @@ private slots:
             QVERIFY(c->width() <= 4000 && c->height() <= 4000);
     }
 
+    // A restore reads each template document of a backup before it becomes a
+    // file: it refuses what opening the file would refuse, in the same words,
+    // and lets through what opens.
+    void restoreCheckReadsAsOpeningDoes_data()
+    {
+        absurdNumbersAreRefused_data();
+        QTest::newRow("not well-formed") << QByteArray("<TQMLABEL><Name>Qm1</Name>") << QString();
+        QTest::newRow("sane") << QByteArray("<TQMMEMO><Name>Qm1</Name><MMWidth>1000</MMWidth></TQMMEMO>") << QString();
+    }
+    void restoreCheckReadsAsOpeningDoes()
+    {
+        QFETCH(QByteArray, control);
+        const QByteArray document = templateWith(control);
+        m_folder->write("Modal/t.xml", document);
+        TfrmPage page;
+        const QString opening = ErrorOf([&] { page.LoadDocument(m_folder->path("Modal/t.xml")); });
+        QCOMPARE(opening.isEmpty(), QTest::currentDataTag() == QLatin1String("sane"));
+        QCOMPARE(ErrorOf([&] { CheckTemplateBytes(document, m_folder->path("Modal/t.xml")); }), opening);
+    }
+
     void saneNumbersStillRead()
     {
         m_folder->write("Modal/ok.xml", templateWith("<TQMMEMO><Name>Qm1</Name><MMWidth>1000</MMWidth><MMLeft>-1000</MMLeft>"
