@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <optional>
 
 #ifdef Q_OS_LINUX
@@ -154,9 +155,12 @@ private:
     [[noreturn]] static void decline() { throw Declined{}; }
 
     uchar at(qsizetype p) const { return p < n ? uchar(s[p]) : 0; }
-    bool startsWith(qsizetype p, QByteArrayView what) const
+    // Against a literal: the comparison inlines, which counts in a pass
+    // over hundreds of megabytes.
+    template <qsizetype N>
+    bool startsWith(qsizetype p, const char (&what)[N]) const
     {
-        return p + what.size() <= n && QByteArrayView(s + p, what.size()) == what;
+        return p + N - 1 <= n && std::memcmp(s + p, what, N - 1) == 0;
     }
     qsizetype find(qsizetype p, QByteArrayView what) const
     {
@@ -422,26 +426,26 @@ private:
             if (s[p] != '<') {
                 const bool blank = text(p);
                 onChild(blank ? Child::Text : Child::Other, start, p);
-            } else if (startsWith(p, "</")) {
+            } else if (at(p + 1) == '/') {
                 p += 2;
-                if (name(p) != tagName)
+                const QByteArrayView closed = name(p);
+                if (closed.size() != tagName.size() || std::memcmp(closed.data(), tagName.data(), closed.size()) != 0)
                     decline();
                 space(p);
                 if (at(p) != '>')
                     decline();
                 ++p;
                 return start;
-            } else if (startsWith(p, "<!--")) {
-                comment(p);
+            } else if (at(p + 1) == '!' || at(p + 1) == '?') {
+                if (startsWith(p, "<!--"))
+                    comment(p);
+                else if (startsWith(p, "<![CDATA["))
+                    cdata(p);
+                else if (at(p + 1) == '?')
+                    instruction(p);
+                else
+                    decline();
                 onChild(Child::Other, start, p);
-            } else if (startsWith(p, "<![CDATA[")) {
-                cdata(p);
-                onChild(Child::Other, start, p);
-            } else if (startsWith(p, "<?")) {
-                instruction(p);
-                onChild(Child::Other, start, p);
-            } else if (startsWith(p, "<!")) {
-                decline();
             } else {
                 onChild(Child::Element, start, p);
             }
@@ -463,15 +467,52 @@ private:
         const qsizetype contentEnd = content(p, tagName, [&](Child kind, qsizetype, qsizetype &q) {
             if (kind != Child::Element)
                 return;
+            if (!fields) {
+                if (!(m_check && depth + 2 <= kMaxXmlDepth && writtenRecord(q)))
+                    element(q, depth + 1);
+                return;
+            }
             const QByteArrayView childName = peekName(q + 1);
             const Range childContent = element(q, depth + 1);
-            if (!fields)
-                return;
             for (int f = 0; f < HistoryFile::FieldCount; ++f)
                 if ((*fields)[f].at < 0 && childName == kFieldNames[f])
                     (*fields)[f] = {qint32(childContent.at - base), childContent.size};
         });
         return {qint32(contentStart), qint32(contentEnd - contentStart)};
+    }
+
+    // A print record exactly as the program writes it, its texts plain
+    // ASCII, line feeds and "&#13;": passed over at once, moving `p` past
+    // it. Anything else (false, `p` unmoved) goes the general way, which
+    // would accept the same record, so checking finds what reading finds.
+    bool writtenRecord(qsizetype &p) const
+    {
+        qsizetype q = p;
+        const auto literal = [&](const auto &what) {
+            if (!startsWith(q, what))
+                return false;
+            q += sizeof(what) - 1;
+            return true;
+        };
+        const auto plain = [&] {
+            for (;;) {
+                while (q < n && kPlainText.plain[uchar(s[q])])
+                    ++q;
+                if (q < n && s[q] == '\n')
+                    ++q;
+                else if (startsWith(q, "&#13;"))
+                    q += 5;
+                else
+                    return true;
+            }
+        };
+        if (literal("<Item><ItemID>") && plain() && literal("</ItemID><ItemName>") && plain()
+            && literal("</ItemName><File>") && plain() && literal("</File><Date>") && plain()
+            && literal("</Date><Time>") && plain() && literal("</Time></Item>")) {
+            p = q;
+            return true;
+        }
+        return false;
     }
 
     // A start tag as written (without its ">" or "/>") and its name.

@@ -99,8 +99,15 @@ double millisecondsOf(const std::function<void()> &step)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The process's own peak ("VmHWM"): the kernel's maximum resident size
+// would count the benchmark that forked it as well.
 long peakMegabytes()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;

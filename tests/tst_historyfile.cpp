@@ -263,6 +263,18 @@ private slots:
                         + "</Kind>\xff\xfe</AllHistory></History>");
         QTest::newRow("unclosed") << declared("<History><AllHistory></History>");
         QTest::newRow("nested too deep") << declared(QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80));
+        QTest::newRow("a record as written, nested too deep")
+            << declared("<History>" + QByteArray("<a>").repeated(62) + record("{T1}", "S1") + QByteArray("</a>").repeated(62)
+                        + "</History>");
+        QTest::newRow("a record as written, one deeper allowed")
+            << declared("<History>" + QByteArray("<a>").repeated(61) + record("{T1}", "S1") + QByteArray("</a>").repeated(61)
+                        + "</History>");
+        QTest::newRow("a record with a reference to no character")
+            << declared("<History><AllHistory><Kind>" + record("{T1}", "S&#0;1") + "</Kind></AllHistory></History>");
+        QTest::newRow("a record with a cdata end")
+            << declared("<History><AllHistory><Kind>" + record("{T1}", "S]]>1") + "</Kind></AllHistory></History>");
+        QTest::newRow("a record with line breaks")
+            << declared("<History><AllHistory><Kind>" + record("{T1}", "S&#13;\n1\t") + "</Kind></AllHistory></History>");
         QTest::newRow("empty") << QByteArray();
     }
     void recentListAloneReadsAsTheWholeFile()
