@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 #include "common/SheetRows.h"
 #include "common/Spreadsheet.h"
+#include "common/XmlFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -81,6 +83,10 @@ public:
                 return bytes;
             if (bytes.size() + got > kMaxSheetPartBytes)
                 throw tooLarge(name);
+            // Grown by doubling: appending as it comes copies the part
+            // again for every chunk.
+            if (bytes.capacity() < bytes.size() + got)
+                bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + got));
             bytes.append(chunk, qsizetype(got));
         }
     }
@@ -98,7 +104,10 @@ private:
 };
 
 // A reader over one part that refuses document type declarations (the
-// workbook formats have none) and reports malformed XML with its place.
+// workbook formats have none) and nesting deeper than any workbook part
+// goes, and reports malformed XML with its place. Every token passes
+// through step(), so no element of a hostile part is followed further down
+// than kMaxXmlDepth levels.
 class PartReader : public QXmlStreamReader {
 public:
     PartReader(const QByteArray &bytes, QString sourceName, QString part)
@@ -108,9 +117,7 @@ public:
     bool NextElement()
     {
         while (!atEnd()) {
-            const TokenType token = readNext();
-            if (token == DTD)
-                throw Fail(QStringLiteral("含有文档类型声明"));
+            const TokenType token = step();
             if (token == StartElement || token == EndElement)
                 return true;
         }
@@ -125,6 +132,16 @@ public:
         return attributes().value(QLatin1StringView(attribute)).toString();
     }
 
+    // Passes over the rest of the current element, up to its end.
+    void Skip()
+    {
+        for (int open = 1; open > 0;) {
+            if (!NextElement())
+                throw Fail(QStringLiteral("元素没有结束"));
+            open += isStartElement() ? 1 : -1;
+        }
+    }
+
     // The text of the current element's "t" descendants, phonetic runs left
     // out: a shared string or an inline string, plain or in formatted runs.
     QString RunsText()
@@ -133,17 +150,27 @@ public:
         QString text;
         while (NextElement() && !EndOf(element)) {
             if (StartOf(u"rPh"))
-                skipCurrentElement();
+                Skip();
             else if (StartOf(u"t"))
                 text += ElementText();
         }
         return text;
     }
+    // The text of the current element, its children's text included.
     QString ElementText()
     {
-        const QString text = readElementText(QXmlStreamReader::IncludeChildElements);
-        if (hasError())
-            throw Fail(errorString());
+        QString text;
+        for (int open = 1; open > 0;) {
+            if (atEnd())
+                throw Fail(hasError() ? errorString() : QStringLiteral("元素没有结束"));
+            const TokenType token = step();
+            if (token == Characters || token == EntityReference)
+                text += this->text();
+            else if (token == StartElement)
+                ++open;
+            else if (token == EndElement)
+                --open;
+        }
         return text;
     }
 
@@ -157,8 +184,21 @@ public:
     }
 
 private:
+    TokenType step()
+    {
+        const TokenType token = readNext();
+        if (token == DTD)
+            throw Fail(QStringLiteral("含有文档类型声明"));
+        if (token == StartElement && ++m_depth > kMaxXmlDepth)
+            throw badWorkbook(m_sourceName, QStringLiteral("“%1”中的元素嵌套超过 %2 层").arg(m_part).arg(kMaxXmlDepth));
+        if (token == EndElement)
+            --m_depth;
+        return token;
+    }
+
     QString m_sourceName;
     QString m_part;
+    int m_depth = 0;
 };
 
 // The folder of a part ("xl" for "xl/workbook.xml").
@@ -265,30 +305,31 @@ QList<bool> dateFormatsOf(const std::optional<QByteArray> &bytes, const QString 
     return dates;
 }
 
-QStringList sharedStringsOf(const std::optional<QByteArray> &bytes, const QString &sourceName, const QString &part)
-{
-    QStringList strings;
-    if (!bytes)
-        return strings;
-    PartReader reader(*bytes, sourceName, part);
-    while (reader.NextElement())
-        if (reader.StartOf(u"si"))
-            strings << reader.RunsText();
-    return strings;
-}
+// Up to 2^53 every whole number has a number of its own; beyond, numbers
+// skip whole numbers.
+constexpr double kLargestExactWhole = 9007199254740992.0;
 
-// Plain decimals as the clerk typed them: whole numbers without a point
-// (account numbers of up to 15 digits stay whole), others with up to 15
-// significant digits.
+// Plain decimals as the clerk typed them: whole numbers in full as far as a
+// number holds them exactly (account and card numbers of 16 digits among
+// them), others with up to 15 significant digits.
 QString numberText(const QString &value)
 {
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return value;
-    if (number == std::floor(number) && std::fabs(number) < 1e15)
+    if (number == std::floor(number) && std::fabs(number) <= kLargestExactWhole)
         return QString::number(qint64(number));
     return QString::number(number, 'g', 15);
+}
+
+// Excel keeps 15 significant digits of a number: a number of more digits
+// lost the ones past them as it was typed.
+bool isLongNumber(const QString &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) && std::fabs(number) >= 1e15;
 }
 
 // Excel counts days from 1899-12-31 as day 1 and takes 1900 for a leap
@@ -321,18 +362,62 @@ int columnOfReference(const QString &reference)
     return letters == 0 ? -1 : column - 1;
 }
 
+
 struct WorkbookParts {
-    QString sheet;
-    QStringList sharedStrings;
+    QStringList sheetNames;
+    // The parts of the sheets, in the order of their names.
+    QStringList sheets;
+    QString sharedStrings;
     QList<bool> dateFormats;
     bool date1904 = false;
 };
 
+// A cell as the sheet holds it: its text, or the index of the shared string
+// that is its text.
+struct SheetCell {
+    int column = 0;
+    QString text;
+    qint64 shared = -1;
+    bool longNumber = false;
+};
+
+struct SheetLine {
+    int row = 0;
+    QList<SheetCell> cells;
+};
+
+// The shared strings of `indexes` (sorted, none twice). The strings no cell
+// of the sheet points to are passed over unkept, and reading ends at the
+// last one needed: what the sheet takes is bounded by its own cells,
+// whatever number of strings the part lists.
+QHash<qint64, QString> sharedStringsOf(const std::optional<QByteArray> &bytes, const QString &sourceName,
+                                       const QString &part, const QList<qint64> &indexes)
+{
+    QHash<qint64, QString> strings;
+    if (!bytes || indexes.isEmpty())
+        return strings;
+    PartReader reader(*bytes, sourceName, part);
+    qsizetype next = 0;
+    for (qint64 index = 0; next < indexes.size() && reader.NextElement();) {
+        if (!reader.StartOf(u"si"))
+            continue;
+        if (index == indexes.at(next)) {
+            strings.insert(index, reader.RunsText());
+            ++next;
+        } else {
+            reader.Skip();
+        }
+        ++index;
+    }
+    return strings;
+}
+
 class SheetReader {
 public:
-    SheetReader(const WorkbookParts &parts, const QByteArray &bytes, SheetRows &rows)
-        : m_parts(parts), m_reader(bytes, rows.SourceName(), parts.sheet), m_rows(rows) {}
+    SheetReader(const WorkbookParts &parts, const QString &sheet, const QByteArray &bytes, SheetRows &rows)
+        : m_parts(parts), m_reader(bytes, rows.SourceName(), sheet), m_rows(rows) {}
 
+    // Reads the sheet's cells; shared strings stay indexes until Finish.
     void Run()
     {
         while (m_reader.NextElement()) {
@@ -341,13 +426,50 @@ public:
         }
     }
 
+    // The shared strings the cells point to, sorted.
+    QList<qint64> SharedIndexes() const
+    {
+        QList<qint64> indexes;
+        for (const SheetLine &line : m_lines)
+            for (const SheetCell &cell : line.cells)
+                if (cell.shared >= 0)
+                    indexes << cell.shared;
+        std::sort(indexes.begin(), indexes.end());
+        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        return indexes;
+    }
+
+    // Puts the shared strings into their cells and hands the rows on.
+    void Finish(const QHash<qint64, QString> &strings)
+    {
+        for (const SheetLine &line : std::as_const(m_lines)) {
+            QStringList cells;
+            QList<int> longNumbers;
+            for (const SheetCell &cell : line.cells) {
+                const QString text = cell.shared < 0 ? cell.text : sharedString(strings, line.row, cell.shared);
+                if (text.isEmpty())
+                    continue;
+                while (cells.size() <= cell.column)
+                    cells << QString();
+                cells[cell.column] = text;
+                if (cell.longNumber)
+                    longNumbers << cell.column;
+            }
+            m_rows.Add(line.row, cells, longNumbers);
+        }
+    }
+
 private:
     void readRow()
     {
-        bool ok = false;
-        const int number = m_reader.Attribute("r").toInt(&ok);
-        m_row = ok && number > 0 ? number : m_row + 1;
-        QStringList cells;
+        const QString number = m_reader.Attribute("r");
+        bool ok = true;
+        const qint64 row = number.isEmpty() ? qint64(m_row) + 1 : number.toLongLong(&ok);
+        if (!ok || row < 1)
+            throw m_reader.Fail(QStringLiteral("行号“%1”无效").arg(number));
+        m_rows.CheckRow(row);
+        m_row = int(row);
+        SheetLine line{m_row, {}};
         int column = -1;
         while (m_reader.NextElement() && !m_reader.EndOf(u"row")) {
             if (!m_reader.StartOf(u"c"))
@@ -358,17 +480,18 @@ private:
                 throw m_reader.Fail(QStringLiteral("单元格位置“%1”无效").arg(reference));
             column = referenced;
             m_rows.CheckColumn(m_row, column);
-            const QString text = readCell();
-            if (text.isEmpty())
+            SheetCell cell = readCell();
+            if (cell.text.isEmpty() && cell.shared < 0)
                 continue;
-            while (cells.size() <= column)
-                cells << QString();
-            cells[column] = text;
+            cell.column = column;
+            m_rows.CheckCells(++m_cells);
+            line.cells << cell;
         }
-        m_rows.Add(m_row, cells);
+        if (!line.cells.isEmpty())
+            m_lines << line;
     }
 
-    QString readCell()
+    SheetCell readCell()
     {
         const QString type = m_reader.Attribute("t");
         const int format = m_reader.Attribute("s").toInt();
@@ -380,15 +503,19 @@ private:
             else if (m_reader.StartOf(u"is"))
                 inlineText = m_reader.RunsText();
             else if (m_reader.isStartElement())
-                m_reader.skipCurrentElement();
+                m_reader.Skip();
         }
-        return cellText(type, format, value, inlineText);
+        if (type == QLatin1String("s"))
+            return SheetCell{0, QString(), sharedIndex(value)};
+        SheetCell cell{0, cellText(type, format, value, inlineText)};
+        cell.longNumber = isNumberType(type) && !m_parts.dateFormats.value(format) && isLongNumber(value);
+        return cell;
     }
+
+    static bool isNumberType(const QString &type) { return type.isEmpty() || type == QLatin1String("n"); }
 
     QString cellText(const QString &type, int format, const QString &value, const QString &inlineText) const
     {
-        if (type == QLatin1String("s"))
-            return sharedString(value);
         if (type == QLatin1String("inlineStr"))
             return inlineText;
         if (type == QLatin1String("b"))
@@ -402,22 +529,33 @@ private:
         return m_parts.dateFormats.value(format) ? dateText(value, m_parts.date1904) : numberText(value);
     }
 
-    QString sharedString(const QString &value) const
+    qint64 sharedIndex(const QString &value) const
     {
         bool ok = false;
-        const qsizetype index = value.toLongLong(&ok);
-        if (!ok || index < 0 || index >= m_parts.sharedStrings.size())
-            throw m_reader.Fail(QStringLiteral("共享字符串序号“%1”超出范围").arg(value));
-        return m_parts.sharedStrings.at(index);
+        const qint64 index = value.toLongLong(&ok);
+        if (!ok || index < 0)
+            throw m_reader.Fail(QStringLiteral("共享字符串序号“%1”无效").arg(value));
+        return index;
+    }
+
+    QString sharedString(const QHash<qint64, QString> &strings, int row, qint64 index) const
+    {
+        const auto found = strings.constFind(index);
+        if (found == strings.cend())
+            throw badWorkbook(m_rows.SourceName(),
+                              QStringLiteral("第 %1 行的共享字符串序号“%2”超出范围").arg(row).arg(index));
+        return *found;
     }
 
     const WorkbookParts &m_parts;
     PartReader m_reader;
     SheetRows &m_rows;
+    QList<SheetLine> m_lines;
+    qint64 m_cells = 0;
     int m_row = 0;
 };
 
-// The workbook's first sheet and what it needs, found through the package's
+// The workbook's sheets and what they need, found through the package's
 // relationships as Excel writes them.
 WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
 {
@@ -434,19 +572,22 @@ WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
         if (reader.StartOf(u"workbookPr")) {
             const QString date1904 = reader.Attribute("date1904");
             parts.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
-        } else if (reader.StartOf(u"sheet") && parts.sheet.isEmpty()) {
+        } else if (reader.StartOf(u"sheet")) {
             // The relationship id is the one attribute of a namespace.
+            QString sheet;
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
-                    parts.sheet = relationships.value(attribute.value().toString()).target;
-            if (parts.sheet.isEmpty())
-                throw badWorkbook(sourceName, QStringLiteral("找不到第一张工作表"));
+                    sheet = relationships.value(attribute.value().toString()).target;
+            const QString name = reader.Attribute("name");
+            if (sheet.isEmpty())
+                throw badWorkbook(sourceName, QStringLiteral("找不到工作表“%1”").arg(name));
+            parts.sheetNames << name;
+            parts.sheets << sheet;
         }
     }
-    if (parts.sheet.isEmpty())
+    if (parts.sheets.isEmpty())
         throw badWorkbook(sourceName, QStringLiteral("工作簿中没有工作表"));
-    const QString strings = targetOfType(relationships, u"/sharedStrings", QString());
-    parts.sharedStrings = sharedStringsOf(archive.Read(strings), sourceName, strings);
+    parts.sharedStrings = targetOfType(relationships, u"/sharedStrings", QString());
     const QString styles = targetOfType(relationships, u"/styles", QString());
     parts.dateFormats = dateFormatsOf(archive.Read(styles), sourceName, styles);
     return parts;
@@ -454,16 +595,31 @@ WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
 
 } // namespace
 
-Sheet ParseXlsx(const QByteArray &bytes, const QString &sourceName)
+Sheet ParseXlsx(const QByteArray &bytes, const QString &sourceName, int sheetIndex)
 {
     const Archive archive(bytes, sourceName);
     const WorkbookParts parts = workbookParts(archive, sourceName);
-    const std::optional<QByteArray> sheet = archive.Read(parts.sheet);
+    if (sheetIndex < 0 || sheetIndex >= parts.sheets.size())
+        throw badWorkbook(sourceName, QStringLiteral("没有第 %1 张工作表").arg(sheetIndex + 1));
+    const QString &part = parts.sheets.at(sheetIndex);
+    const std::optional<QByteArray> sheet = archive.Read(part);
     if (!sheet)
-        throw badWorkbook(sourceName, QStringLiteral("缺少工作表“%1”").arg(parts.sheet));
+        throw badWorkbook(sourceName, QStringLiteral("缺少工作表“%1”").arg(part));
     SheetRows rows(sourceName);
-    SheetReader(parts, *sheet, rows).Run();
-    return rows.Take();
+    SheetReader reader(parts, part, *sheet, rows);
+    reader.Run();
+    reader.Finish(sharedStringsOf(archive.Read(parts.sharedStrings), sourceName, parts.sharedStrings,
+                                  reader.SharedIndexes()));
+    Sheet read = rows.Take();
+    read.sheetNames = parts.sheetNames;
+    read.sheetIndex = sheetIndex;
+    return read;
+}
+
+QStringList XlsxSheetNames(const QByteArray &bytes, const QString &sourceName)
+{
+    const Archive archive(bytes, sourceName);
+    return workbookParts(archive, sourceName).sheetNames;
 }
 
 } // namespace qm
