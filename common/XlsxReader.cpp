@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace qm {
 
@@ -33,8 +32,43 @@ QmError badWorkbook(const QString &sourceName, const QString &reason)
     return QmError(QStringLiteral("表格文件“%1”不是有效的 Excel 文件：%2").arg(shown(sourceName), reason));
 }
 
-// The archive held in memory; parts are read with their uncompressed size
-// capped, whatever their headers claim.
+QmError partTooLarge(const QString &sourceName, const QString &part)
+{
+    return QmError(QStringLiteral("表格文件“%1”中的“%2”解压后超过 %3 MB，不予读取。")
+                       .arg(shown(sourceName), part)
+                       .arg(kMaxSheetPartBytes / (1024 * 1024)));
+}
+
+// One part of the archive, unpacked chunk by chunk as it is read, its size
+// capped whatever its header claims: a reader that has what it needs stops
+// before the rest is ever unpacked.
+class PartStream {
+public:
+    PartStream(zip_file_t *file, QString sourceName, QString part)
+        : m_file(file, zip_fclose), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
+
+    // The next chunk; empty at the end of the part.
+    QByteArray Next()
+    {
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        const zip_int64_t got = zip_fread(m_file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+        if (got < 0)
+            throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_file_strerror(m_file.get())));
+        m_read += got;
+        if (m_read > kMaxSheetPartBytes)
+            throw partTooLarge(m_sourceName, m_part);
+        chunk.truncate(qsizetype(got));
+        return chunk;
+    }
+
+private:
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> m_file;
+    QString m_sourceName;
+    QString m_part;
+    qint64 m_read = 0;
+};
+
+// The archive held in memory.
 class Archive {
 public:
     Archive(const QByteArray &bytes, const QString &sourceName) : m_sourceName(sourceName)
@@ -57,73 +91,49 @@ public:
     Archive(const Archive &) = delete;
     Archive &operator=(const Archive &) = delete;
 
-    // The part's bytes; nothing when the archive has no such part.
-    std::optional<QByteArray> Read(const QString &name) const
+    // The part to be read; null when the archive has no such part.
+    std::unique_ptr<PartStream> Open(const QString &name) const
     {
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(m_zip, utf8.constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            return std::nullopt;
+            return nullptr;
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
             && stat.size > zip_uint64_t(kMaxSheetPartBytes))
-            throw tooLarge(name);
-        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(m_zip, zip_uint64_t(index), 0),
-                                                                      zip_fclose);
+            throw partTooLarge(m_sourceName, name);
+        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file)
             throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_strerror(m_zip)));
-        QByteArray bytes;
-        char chunk[65536];
-        for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
-            if (got < 0)
-                throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
-            if (got == 0)
-                return bytes;
-            if (bytes.size() + got > kMaxSheetPartBytes)
-                throw tooLarge(name);
-            // Grown by doubling: appending as it comes copies the part
-            // again for every chunk.
-            if (bytes.capacity() < bytes.size() + got)
-                bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + got));
-            bytes.append(chunk, qsizetype(got));
-        }
+        return std::make_unique<PartStream>(file, m_sourceName, name);
     }
 
 private:
-    QmError tooLarge(const QString &name) const
-    {
-        return QmError(QStringLiteral("表格文件“%1”中的“%2”解压后超过 %3 MB，不予读取。")
-                           .arg(shown(m_sourceName), name)
-                           .arg(kMaxSheetPartBytes / (1024 * 1024)));
-    }
-
     QString m_sourceName;
     zip_t *m_zip = nullptr;
 };
 
-// A reader over one part that refuses document type declarations (the
-// workbook formats have none) and nesting deeper than any workbook part
-// goes, and reports malformed XML with its place. Every token passes
-// through step(), so no element of a hostile part is followed further down
-// than kMaxXmlDepth levels.
+// A reader over one part, fed as it unpacks, that refuses document type
+// declarations (the workbook formats have none) and nesting deeper than any
+// workbook part goes, and reports malformed XML with its place. Every token
+// passes through step(), so no element of a hostile part is followed
+// further down than kMaxXmlDepth levels.
 class PartReader : public QXmlStreamReader {
 public:
-    PartReader(const QByteArray &bytes, QString sourceName, QString part)
-        : QXmlStreamReader(bytes), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
+    PartReader(std::unique_ptr<PartStream> stream, QString sourceName, QString part)
+        : m_stream(std::move(stream)), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
 
     // The next start or end element; false at the end of the part.
     bool NextElement()
     {
-        while (!atEnd()) {
+        for (;;) {
             const TokenType token = step();
             if (token == StartElement || token == EndElement)
                 return true;
+            if (token == EndDocument)
+                return false;
         }
-        if (hasError())
-            throw Fail(errorString());
-        return false;
     }
     bool StartOf(QStringView element) const { return isStartElement() && name() == element; }
     bool EndOf(QStringView element) const { return isEndElement() && name() == element; }
@@ -161,9 +171,9 @@ public:
     {
         QString text;
         for (int open = 1; open > 0;) {
-            if (atEnd())
-                throw Fail(hasError() ? errorString() : QStringLiteral("元素没有结束"));
             const TokenType token = step();
+            if (token == EndDocument)
+                throw Fail(QStringLiteral("元素没有结束"));
             if (token == Characters || token == EntityReference)
                 text += this->text();
             else if (token == StartElement)
@@ -184,9 +194,24 @@ public:
     }
 
 private:
+    // The next token, more of the part added while the reader runs out of
+    // it. Throws for malformed XML; once at the end, stays there.
     TokenType step()
     {
-        const TokenType token = readNext();
+        if (m_ended)
+            return EndDocument;
+        TokenType token = readNext();
+        while (token == Invalid && error() == PrematureEndOfDocumentError && m_stream) {
+            const QByteArray chunk = m_stream->Next();
+            if (chunk.isEmpty())
+                m_stream.reset();
+            else
+                addData(chunk);
+            token = readNext();
+        }
+        if (token == Invalid)
+            throw Fail(errorString());
+        m_ended = token == EndDocument;
         if (token == DTD)
             throw Fail(QStringLiteral("含有文档类型声明"));
         if (token == StartElement && ++m_depth > kMaxXmlDepth)
@@ -196,9 +221,11 @@ private:
         return token;
     }
 
+    std::unique_ptr<PartStream> m_stream;
     QString m_sourceName;
     QString m_part;
     int m_depth = 0;
+    bool m_ended = false;
 };
 
 // The folder of a part ("xl" for "xl/workbook.xml").
@@ -230,10 +257,10 @@ QHash<QString, Relationship> relationshipsOf(const Archive &archive, const QStri
     const QString relsName = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/")
         + part.mid(folder.isEmpty() ? 0 : folder.size() + 1) + QStringLiteral(".rels");
     QHash<QString, Relationship> relationships;
-    const std::optional<QByteArray> bytes = archive.Read(relsName);
-    if (!bytes)
+    std::unique_ptr<PartStream> stream = archive.Open(relsName);
+    if (!stream)
         return relationships;
-    PartReader reader(*bytes, sourceName, relsName);
+    PartReader reader(std::move(stream), sourceName, relsName);
     while (reader.NextElement())
         if (reader.StartOf(u"Relationship") && reader.Attribute("TargetMode") != QLatin1String("External"))
             relationships.insert(reader.Attribute("Id"),
@@ -282,14 +309,15 @@ bool isBuiltInDateFormat(int id)
 }
 
 // For each cell format index: whether it shows a date.
-QList<bool> dateFormatsOf(const std::optional<QByteArray> &bytes, const QString &sourceName, const QString &part)
+QList<bool> dateFormatsOf(const Archive &archive, const QString &sourceName, const QString &part)
 {
     QList<bool> dates;
-    if (!bytes)
+    std::unique_ptr<PartStream> stream = archive.Open(part);
+    if (!stream)
         return dates;
     QHash<int, bool> customIsDate;
     bool inCellFormats = false;
-    PartReader reader(*bytes, sourceName, part);
+    PartReader reader(std::move(stream), sourceName, part);
     while (reader.NextElement()) {
         if (reader.StartOf(u"numFmt")) {
             customIsDate.insert(reader.Attribute("numFmtId").toInt(), isDateFormatCode(reader.Attribute("formatCode")));
@@ -387,16 +415,19 @@ struct SheetLine {
 };
 
 // The shared strings of `indexes` (sorted, none twice). The strings no cell
-// of the sheet points to are passed over unkept, and reading ends at the
-// last one needed: what the sheet takes is bounded by its own cells,
-// whatever number of strings the part lists.
-QHash<qint64, QString> sharedStringsOf(const std::optional<QByteArray> &bytes, const QString &sourceName,
-                                       const QString &part, const QList<qint64> &indexes)
+// of the sheet points to are passed over unkept, and reading (and
+// unpacking) ends at the last one needed: what the sheet takes is bounded by
+// its own cells, whatever number of strings the part lists.
+QHash<qint64, QString> sharedStringsOf(const Archive &archive, const QString &sourceName, const QString &part,
+                                       const QList<qint64> &indexes)
 {
     QHash<qint64, QString> strings;
-    if (!bytes || indexes.isEmpty())
+    if (indexes.isEmpty())
         return strings;
-    PartReader reader(*bytes, sourceName, part);
+    std::unique_ptr<PartStream> stream = archive.Open(part);
+    if (!stream)
+        return strings;
+    PartReader reader(std::move(stream), sourceName, part);
     qsizetype next = 0;
     for (qint64 index = 0; next < indexes.size() && reader.NextElement();) {
         if (!reader.StartOf(u"si"))
@@ -414,8 +445,8 @@ QHash<qint64, QString> sharedStringsOf(const std::optional<QByteArray> &bytes, c
 
 class SheetReader {
 public:
-    SheetReader(const WorkbookParts &parts, const QString &sheet, const QByteArray &bytes, SheetRows &rows)
-        : m_parts(parts), m_reader(bytes, rows.SourceName(), sheet), m_rows(rows) {}
+    SheetReader(const WorkbookParts &parts, const QString &sheet, std::unique_ptr<PartStream> stream, SheetRows &rows)
+        : m_parts(parts), m_reader(std::move(stream), rows.SourceName(), sheet), m_rows(rows) {}
 
     // Reads the sheet's cells; shared strings stay indexes until Finish.
     void Run()
@@ -561,13 +592,13 @@ WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
 {
     const QString workbook =
         targetOfType(relationshipsOf(archive, QString(), sourceName), u"/officeDocument", QStringLiteral("xl/workbook.xml"));
-    const std::optional<QByteArray> bytes = archive.Read(workbook);
-    if (!bytes)
+    std::unique_ptr<PartStream> stream = archive.Open(workbook);
+    if (!stream)
         throw badWorkbook(sourceName, QStringLiteral("缺少工作簿“%1”").arg(workbook));
     const QHash<QString, Relationship> relationships = relationshipsOf(archive, workbook, sourceName);
 
     WorkbookParts parts;
-    PartReader reader(*bytes, sourceName, workbook);
+    PartReader reader(std::move(stream), sourceName, workbook);
     while (reader.NextElement()) {
         if (reader.StartOf(u"workbookPr")) {
             const QString date1904 = reader.Attribute("date1904");
@@ -589,7 +620,7 @@ WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
         throw badWorkbook(sourceName, QStringLiteral("工作簿中没有工作表"));
     parts.sharedStrings = targetOfType(relationships, u"/sharedStrings", QString());
     const QString styles = targetOfType(relationships, u"/styles", QString());
-    parts.dateFormats = dateFormatsOf(archive.Read(styles), sourceName, styles);
+    parts.dateFormats = dateFormatsOf(archive, sourceName, styles);
     return parts;
 }
 
@@ -602,14 +633,13 @@ Sheet ParseXlsx(const QByteArray &bytes, const QString &sourceName, int sheetInd
     if (sheetIndex < 0 || sheetIndex >= parts.sheets.size())
         throw badWorkbook(sourceName, QStringLiteral("没有第 %1 张工作表").arg(sheetIndex + 1));
     const QString &part = parts.sheets.at(sheetIndex);
-    const std::optional<QByteArray> sheet = archive.Read(part);
+    std::unique_ptr<PartStream> sheet = archive.Open(part);
     if (!sheet)
         throw badWorkbook(sourceName, QStringLiteral("缺少工作表“%1”").arg(part));
     SheetRows rows(sourceName);
-    SheetReader reader(parts, part, *sheet, rows);
+    SheetReader reader(parts, part, std::move(sheet), rows);
     reader.Run();
-    reader.Finish(sharedStringsOf(archive.Read(parts.sharedStrings), sourceName, parts.sharedStrings,
-                                  reader.SharedIndexes()));
+    reader.Finish(sharedStringsOf(archive, sourceName, parts.sharedStrings, reader.SharedIndexes()));
     Sheet read = rows.Take();
     read.sheetNames = parts.sheetNames;
     read.sheetIndex = sheetIndex;
