@@ -31,10 +31,10 @@ void dropTrailingEmptyCells(QStringList &cells)
         cells.removeLast();
 }
 
-// Text in `encoding` when the bytes decode without a fault; nothing
-// otherwise. A NUL character is no part of a text file (UTF-16 without its
-// byte order mark is full of them), and a replacement character stands
-// where a decoder met bytes it could not read.
+// The bytes as text through `decoder` when they decode without a fault;
+// nothing otherwise. A NUL character is no part of a text file (UTF-16
+// without its byte order mark is full of them), and a replacement character
+// stands where a decoder met bytes it could not read.
 std::optional<QString> decoded(const QByteArray &bytes, QStringDecoder decoder)
 {
     const QString text = decoder(bytes);

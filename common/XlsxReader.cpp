@@ -390,7 +390,6 @@ int columnOfReference(const QString &reference)
     return letters == 0 ? -1 : column - 1;
 }
 
-
 struct WorkbookParts {
     QStringList sheetNames;
     // The parts of the sheets, in the order of their names.
