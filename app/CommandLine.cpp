@@ -104,6 +104,11 @@ void openPrinter(QPrinter &printer, const QString &name)
 BatchRecords recordsFor(TfrmPage &page, const QString &dataPath)
 {
     BatchRecords records(page, ReadSpreadsheet(dataPath));
+    const QStringList sheets = records.Table().sheetNames;
+    if (records.Count() == 0 && sheets.size() > 1)
+        throw QmError(QStringLiteral("表格“%1”的第一张工作表“%2”中没有记录：命令行只读取第一张工作表，"
+                                     "请把要打印的工作表移到最前面。")
+                          .arg(QDir::toNativeSeparators(dataPath), sheets.first()));
     if (records.Count() == 0)
         throw QmError(QStringLiteral("表格“%1”中没有记录。").arg(QDir::toNativeSeparators(dataPath)));
     if (!records.AnyColumnMatched())
@@ -112,6 +117,8 @@ BatchRecords recordsFor(TfrmPage &page, const QString &dataPath)
     for (int index = 0; index < records.Count(); ++index)
         if (const std::optional<BadCell> bad = records.CheckRecord(index))
             throw QmError(bad->Message());
+    for (const QString &warning : records.LongNumberWarnings())
+        writeTo(stderr, QStringLiteral("警告：") + warning);
     return records;
 }
 
@@ -227,6 +234,7 @@ QString CommandLineHelp()
         "                    a CSV or Excel (.xlsx) file: the first row names the columns, every\n"
         "                    record prints one page; a column fills the field bound to the data\n"
         "                    object field of its name, or the field of that name (such as Qm3)\n"
+        "                    Excel 工作簿读取其第一张工作表 / of a workbook, its first sheet is read\n"
         "  --printer 打印机  打印到这台打印机；不给时用本软件设置的打印机\n"
         "                    the printer to print on; without it, the printer set in the program\n"
         "  --pdf 输出.pdf    不打印，导出为一个 PDF 文件（不计入打印）\n"

@@ -2,6 +2,7 @@
 
 #include "common/EncodedText.h"
 #include "common/QmError.h"
+#include "common/Spreadsheet.h"
 #include "controls/Binding.h"
 #include "objects/ObjectDialogs.h"
 #include "objects/RecordsGrid.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -20,6 +22,8 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qm {
 
@@ -286,6 +290,26 @@ void TfrmChooseTarget::loadRecords(const QDomElement &kind)
     m_records->load(kind);
 }
 
+namespace {
+
+// The sheet of a workbook to import, asked when it has several; nothing
+// when the clerk cancels.
+std::optional<int> chooseSheet(QWidget *parent, const QString &path)
+{
+    const QStringList sheets = SpreadsheetSheetNames(path);
+    if (sheets.size() < 2)
+        return 0;
+    bool chosen = false;
+    const QString sheet = QInputDialog::getItem(parent, QStringLiteral("导入记录"),
+                                                QStringLiteral("工作簿中有 %1 张工作表，请选择要导入的一张：").arg(sheets.size()),
+                                                sheets, 0, false, &chosen);
+    if (!chosen)
+        return std::nullopt;
+    return int(sheets.indexOf(sheet));
+}
+
+} // namespace
+
 // A group object takes the records of a spreadsheet whose first row names
 // the fields; a single object collects its values by itself.
 void TfrmChooseTarget::mniImportClick()
@@ -299,7 +323,10 @@ void TfrmChooseTarget::mniImportClick()
         return;
     const QDomElement kind = kindOf(entry);
     try {
-        const int added = ImportRecords(kind, path);
+        const std::optional<int> sheet = chooseSheet(this, path);
+        if (!sheet)
+            return;
+        const int added = ImportRecords(kind, path, *sheet);
         ShowHint(this, QStringLiteral("已导入 %1 条记录。").arg(added));
     } catch (const QmError &error) {
         ShowHint(this, error.message());

@@ -34,9 +34,9 @@ QList<int> fieldPositions(TargetStore &target, QDomElement kind, const QStringLi
 
 } // namespace
 
-int ImportRecords(QDomElement kind, const QString &path)
+int ImportRecords(QDomElement kind, const QString &path, int sheetIndex)
 {
-    const Sheet sheet = ReadSpreadsheet(path);
+    const Sheet sheet = ReadSpreadsheet(path, sheetIndex);
     TargetStore &target = store();
     {
         const TargetStore::SaveHold hold(target);

@@ -6,11 +6,14 @@
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestSheets.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -402,6 +405,35 @@ private slots:
         QCOMPARE(c.captions(), (QStringList{QStringLiteral("名称"), QStringLiteral("账号")}));
         QCOMPARE(c.cell(1, 0), QStringLiteral("李四"));
         QCOMPARE(c.cell(1, 1), QStringLiteral("6222002"));
+    }
+
+    // A workbook of several sheets asks which one to import.
+    void importingAsksForTheSheetOfAWorkbook()
+    {
+        Chooser c({{QStringLiteral("收款人"), QStringLiteral("1"), {QStringLiteral("名称")}, {{QStringLiteral("张三")}}}});
+        XlsxParts parts = WorkbookParts(InlineRow(1, {"名称"}) + InlineRow(2, {"李四"}));
+        for (auto &part : parts)
+            if (part.first == QLatin1String("xl/worksheets/sheet2.xml"))
+                part.second = "<worksheet><sheetData>" + InlineRow(1, {"名称"}) + InlineRow(2, {"王五"})
+                    + "</sheetData></worksheet>";
+        WriteZip(c.folder.path(QStringLiteral("payees.xlsx")), parts);
+        c.open(1, QStringLiteral("收款人"));
+        ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
+            files->selectFile(c.folder.path(QStringLiteral("payees.xlsx")));
+            static_cast<QDialog *>(files)->accept();
+        });
+        QStringList offered;
+        ModalAnswer<QInputDialog> chooseSheet([&](QInputDialog *sheets) {
+            offered = sheets->comboBoxItems();
+            auto *names = sheets->findChild<QComboBox *>();
+            QTest::keyClick(names, Qt::Key_Down);
+            QTest::keyClick(names, Qt::Key_Enter);
+        });
+        const QString shown = AnsweringMessage([&] { c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0); });
+        QVERIFY(chooseSheet.done());
+        QCOMPARE(offered, (QStringList{QStringLiteral("名单"), QStringLiteral("Other")}));
+        QCOMPARE(shown, message(QStringLiteral("已导入 1 条记录。")));
+        QCOMPARE(c.cell(1, 0), QStringLiteral("王五"));
     }
 
     void emptyingARecordDeletesItWithoutAsking()

@@ -5,6 +5,7 @@
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/Settings.h"
+#include "common/Spreadsheet.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
 #include "rtti/ControlDescription.h"
@@ -15,6 +16,7 @@
 #include "tests/TestProgramFolder.h"
 #include "tests/TestHelpers.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace qm;
@@ -284,6 +286,44 @@ private slots:
         m_folder->write("Cfg.ini", ("[PrintSet]\r\nOffSetX=" + value + "\r\nAbeamY=" + value + "\r\n").toLatin1());
         QCOMPARE(ReadOffSet(true), offset);
         QCOMPARE(ReadAbeam(false), offset == 5.0 ? 0.0 : offset);
+    }
+
+    // Crafted spreadsheets kept beside the suites: refused with a message
+    // saying what is wrong with the file, or read whole (every sheet).
+    void craftedSpreadsheets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("elements nested 100,000 deep in a cell")
+            << "nested_cell.xlsx" << QStringLiteral("不是有效的 Excel 文件：“xl/worksheets/sheet1.xml”中的元素嵌套超过 64 层");
+        QTest::newRow("elements nested 100,000 deep in a shared string")
+            << "nested_shared_string.xlsx" << QStringLiteral("不是有效的 Excel 文件：“xl/sharedStrings.xml”中的元素嵌套超过 64 层");
+        QTest::newRow("the largest row number, then a row without one")
+            << "row_number_overflow.xlsx" << QStringLiteral("行号 2147483647 超过了 Excel 的最大行号 1048576");
+        QTest::newRow("text named as a workbook")
+            << "text_named_as_workbook.xlsx" << QStringLiteral("实际不是 Excel 工作簿，而是文本");
+        QTest::newRow("text neither UTF-8 nor GBK") << "neither_gbk_nor_utf8.csv" << QStringLiteral("无法识别表格文件");
+        QTest::newRow("a million empty shared strings") << "empty_shared_strings.xlsx" << QString();
+        QTest::newRow("the rows on the second sheet") << "rows_on_second_sheet.xlsx" << QString();
+    }
+    void craftedSpreadsheets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        const QString path = QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/sheets/") + file;
+        if (!expected.isEmpty()) {
+            const QString message = ErrorOf([&] { ReadSpreadsheet(path); });
+            QVERIFY2(message.contains(expected), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+            return;
+        }
+        const QStringList sheets = SpreadsheetSheetNames(path);
+        for (int sheet = 0; sheet < sheets.size(); ++sheet)
+            ReadSpreadsheet(path, sheet);
+        const Sheet last = ReadSpreadsheet(path, int(sheets.size()) - 1);
+        QCOMPARE(last.header, QStringList{QStringLiteral("收款人")});
+        QCOMPARE(last.records.size(), 1);
+        QCOMPARE(last.records[0].cells, QStringList{QStringLiteral("张三")});
     }
 
 private:
