@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/TImageBtn.h"
+#include "app/Unt_History.h"
 #include "app/Unt_BatchPrint.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
@@ -17,7 +18,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -483,6 +486,61 @@ private slots:
         chooseFromMenu(QStringLiteral("btnHelp"), QStringLiteral("mniN8"));
         const QUrl help = QUrl::fromLocalFile(m_folder->path(QStringLiteral("Help.html")));
         QCOMPARE(recorder.opened, (QList<QUrl>{help, help}));
+    }
+
+    // A menu button lights up under the pointer and goes dark once its menu
+    // has closed with the pointer elsewhere, also when the pointer left it
+    // while the menu held the mouse.
+    void menuButtonsGoDarkWhenTheirMenuCloses_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char *button : {"btnFile", "btnPrint", "btnSet", "btnHelp"})
+            QTest::newRow(button) << QString::fromLatin1(button);
+    }
+    void menuButtonsGoDarkWhenTheirMenuCloses()
+    {
+        QFETCH(QString, button);
+        start();
+        auto *menuButton = child<QToolButton>(button);
+        const QPoint onButton = menuButton->mapToGlobal(menuButton->rect().center());
+        QCursor::setPos(onButton);
+        QTRY_VERIFY(menuButton->underMouse());
+        const QPoint onPage = m_window->Page()->mapToGlobal(QPoint(100, 100));
+        ModalAnswer<QMenu> answer([onPage](QMenu *menu) {
+            QCursor::setPos(onPage);
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        QTRY_VERIFY(answer.done());
+        QTRY_VERIFY(!menuButton->underMouse());
+        // Back over it, it lights up again.
+        QCursor::setPos(onButton);
+        QTRY_VERIFY(menuButton->underMouse());
+    }
+
+    // The help's part on the history window names each of its commands as
+    // the window shows it.
+    void helpNamesTheHistoryCommandsAsTheyRead()
+    {
+        start();
+        QStringList commands;
+        ModalAnswer<TfrmHistory> answer([&commands](TfrmHistory *dialog) {
+            for (const QAction *action : dialog->findChild<QToolBar *>(QStringLiteral("tlbHistory"))->actions())
+                commands << action->text();
+            commands << dialog->findChild<QPushButton *>(QStringLiteral("btnSearch"))->text();
+            dialog->reject();
+        });
+        chooseFromMenu(QStringLiteral("btnPrint"), QStringLiteral("mniHistory"));
+        QTRY_VERIFY(answer.done());
+        QCOMPARE(commands.size(), 5);
+        QFile file(m_folder->path(QStringLiteral("Help.html")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString help = QString::fromUtf8(file.readAll());
+        const qsizetype from = help.indexOf(QStringLiteral("<h3>打印历史窗口</h3>"));
+        QVERIFY(from >= 0);
+        const QString part = help.mid(from, help.indexOf(QStringLiteral("</ul>"), from) - from);
+        for (const QString &command : std::as_const(commands))
+            QVERIFY2(part.contains(QStringLiteral("<span class=\"ui\">%1</span>").arg(command)), qPrintable(command));
     }
 
     void aboutBoxShowsVersionAndOpensTheHelp()
