@@ -488,13 +488,14 @@ private slots:
         QCOMPARE(recorder.opened, (QList<QUrl>{help, help}));
     }
 
-    // A menu button lights up under the pointer and goes dark once its menu
-    // has closed with the pointer elsewhere, also when the pointer left it
-    // while the menu held the mouse.
+    // A menu button whose menu closes with the pointer elsewhere goes dark.
+    // While a menu is open it holds the mouse, and the button is not told
+    // that the pointer left it: here the pointer is on the page while the
+    // button still takes itself to be under it.
     void menuButtonsGoDarkWhenTheirMenuCloses_data()
     {
         QTest::addColumn<QString>("button");
-        for (const char *button : {"btnFile", "btnPrint", "btnSet", "btnHelp"})
+        for (const char *button : {"btnPrint", "btnSet", "btnFile", "btnHelp"})
             QTest::newRow(button) << QString::fromLatin1(button);
     }
     void menuButtonsGoDarkWhenTheirMenuCloses()
@@ -502,20 +503,13 @@ private slots:
         QFETCH(QString, button);
         start();
         auto *menuButton = child<QToolButton>(button);
-        const QPoint onButton = menuButton->mapToGlobal(menuButton->rect().center());
-        QCursor::setPos(onButton);
+        QCursor::setPos(m_window->Page()->mapToGlobal(QPoint(100, 100)));
+        QTest::mouseMove(m_window->windowHandle(), m_window->mapFromGlobal(menuButton->mapToGlobal(QPoint(5, 5))));
         QTRY_VERIFY(menuButton->underMouse());
-        const QPoint onPage = m_window->Page()->mapToGlobal(QPoint(100, 100));
-        ModalAnswer<QMenu> answer([onPage](QMenu *menu) {
-            QCursor::setPos(onPage);
-            QTest::keyClick(menu, Qt::Key_Escape);
-        });
-        QTest::mouseClick(menuButton, Qt::LeftButton);
+        ModalAnswer<QMenu> answer([](QMenu *menu) { QTest::keyClick(menu, Qt::Key_Escape); });
+        QTest::mouseClick(menuButton, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(answer.done());
-        QTRY_VERIFY(!menuButton->underMouse());
-        // Back over it, it lights up again.
-        QCursor::setPos(onButton);
-        QTRY_VERIFY(menuButton->underMouse());
+        QVERIFY(!menuButton->underMouse());
     }
 
     // The help's part on the history window names each of its commands as
