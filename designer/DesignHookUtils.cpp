@@ -235,7 +235,7 @@ bool TDesignerHook::isDesigned(const QWidget *widget) const
     if (isPage(widget))
         return true;
     const auto *control = qobject_cast<const TQmControl *>(widget);
-    return control && control->parentWidget() == m_page && !control->isWindow();
+    return control && control->parentWidget() == m_page;
 }
 
 // A window of its own that the page owns (its edit-mode menu, a message box)
