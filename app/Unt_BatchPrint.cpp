@@ -3,6 +3,7 @@
 #include "app/PrintedRecord.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
+#include "common/WheelFocus.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
 #include "page/PrintPipeline.h"
@@ -229,6 +230,7 @@ void TfrmBatchPrint::createMapping()
         const ColumnMatch &matched = m_records.Matches().at(match);
         tblMapping->setItem(match, 0, new QTableWidgetItem(fieldCaption(matched.control)));
         auto *chooser = new QComboBox(tblMapping);
+        ChangeOnWheelOnlyWithFocus(chooser);
         chooser->addItems(columns);
         chooser->setCurrentIndex(matched.column + 1);
         connect(chooser, &QComboBox::currentIndexChanged, this, [this, match](int index) {

@@ -191,6 +191,26 @@ private slots:
         QCOMPARE(ValueText(m_page->ControlNamed("Qm4")), QString());
     }
 
+    // Scrolling the matches with the wheel changes no column: a choice turns
+    // with the wheel only while the clerk works in it, and the wheel never
+    // puts the clerk there.
+    void wheelTurnsOnlyTheChoiceInWork()
+    {
+        auto dialog = openDialog(kThree);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QComboBox *name = dialog->ColumnChooser(0);
+        QVERIFY(name->focusPolicy() != Qt::WheelFocus);
+        dialog->FromEdit()->setFocus();
+        QVERIFY(!TurnWheel(name));
+        QCOMPARE(name->currentText(), QStringLiteral("名称"));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲公司"));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        TurnWheel(name);
+        QCOMPARE(name->currentText(), QStringLiteral("金额"));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("1234.5"));
+    }
+
     // The export button asks for a file and writes one page per record;
     // every page holds its own record, drawn from the paper's corner.
     void exportWritesOnePdfPagePerRecord()
