@@ -172,6 +172,9 @@ private slots:
         ModalTree tree;
         const QString message = ErrorOf([&] { tree.Load(); });
         QVERIFY2(message.contains(QStringLiteral("进账单")) && message.contains(file), qPrintable(message));
+        // What did not load whole is never saved over.
+        QCOMPARE(ErrorOf([&] { tree.Save(); }), message);
+        QCOMPARE(m_folder->read("ModalTree.xml"), index);
         QVERIFY(ErrorOf([&] { ModalTree::DocumentPath(file); }).contains(file));
         QCOMPARE(ModalTree::DocumentPath(QString()), QString());
         QCOMPARE(ModalTree::DocumentPath("t1"), m_folder->path("Modal/t1.xml"));
