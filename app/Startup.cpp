@@ -4,6 +4,7 @@
 #include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
+#include "common/HintBox.h"
 #include "common/InstanceLock.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
@@ -187,7 +188,10 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QApplication::setFont(font);
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
-        reportAlreadyRunning();
+        if (const QString problem = lock->Problem(); !problem.isEmpty())
+            ShowHint(nullptr, problem);
+        else
+            reportAlreadyRunning();
         return nullptr;
     }
     RemoveLeftoversOfSaves();
