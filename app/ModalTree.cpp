@@ -7,6 +7,7 @@
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
+#include "page/TemplateDocument.h"
 
 #include <QDir>
 
@@ -200,8 +201,11 @@ void ModalTree::Remove(QDomElement element)
 
 void CheckImportableTemplate(const QString &path)
 {
-    if (LoadXmlFile(path).documentElement().tagName() != QLatin1String("PRINT"))
+    const QDomDocument doc = LoadXmlFile(path);
+    if (doc.documentElement().tagName() != QLatin1String("PRINT"))
         throw QmError(QStringLiteral("无效的模板文件！"));
+    // What opening would refuse is not taken into the library.
+    CheckTemplateDocument(doc, path);
 }
 
 void CopyTemplateFile(const QString &from, const QString &to)

@@ -65,7 +65,8 @@ private:
 };
 
 // Throws QmError unless `path` is a well-formed template document (top-level
-// element "PRINT"): the parser's message, or "无效的模板文件！".
+// element "PRINT") that opening takes: the parser's message, "无效的模板文件！",
+// or the reader's refusal (two controls of one name, too many controls).
 void CheckImportableTemplate(const QString &path);
 
 // Copies a template document byte for byte, replacing the target atomically;

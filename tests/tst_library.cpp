@@ -525,6 +525,9 @@ private slots:
         QTest::newRow("other root element")
             << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<History/>") << "无效的模板文件！";
         QTest::newRow("not XML") << QByteArray("<PRINT><TQMEDIT></PRINT>") << "别的.xml";
+        QTest::newRow("two controls of one name")
+            << QByteArray("<PRINT><TQMEDIT><Name>Qm1</Name></TQMEDIT><TQMEDIT><Name>qM1</Name></TQMEDIT></PRINT>")
+            << "“qM1”";
     }
     void importRefusesWhatIsNoTemplate()
     {
