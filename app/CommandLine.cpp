@@ -158,6 +158,8 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
 int run(const CommandLineOptions &options)
 {
     const ProgramFolderLock lock(ProgramFolder());
+    if (!lock.isHeld() && !lock.Problem().isEmpty())
+        throw QmError(lock.Problem());
     if (!lock.isHeld())
         throw QmError(QStringLiteral("本软件已经在这个程序文件夹中运行，请关闭后再试。\n"
                                      "Another copy of the program runs on this program folder."));

@@ -225,7 +225,10 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QApplication::setFont(font);
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
-        reportAlreadyRunning();
+        if (const QString problem = lock->Problem(); !problem.isEmpty())
+            ShowHint(nullptr, problem);
+        else
+            reportAlreadyRunning();
         return nullptr;
     }
     RemoveLeftoversOfSaves();

@@ -560,6 +560,8 @@ void TfrmMain::mniRefreshClick()
 void TfrmMain::mniBackClick()
 {
     const bool restore = sender() == mniRestore;
+    if (restore && !libraryChangeable())
+        return;
     {
         TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library.Document(),
                               [this] { m_library.Save(); }, store(), this);

@@ -174,6 +174,9 @@ private slots:
         ModalTree tree;
         const QString message = ErrorOf([&] { tree.Load(); });
         QVERIFY2(message.contains(QStringLiteral("进账单")) && message.contains(file), qPrintable(message));
+        // What did not load whole is never saved over.
+        QCOMPARE(ErrorOf([&] { tree.Save(); }), message);
+        QCOMPARE(m_folder->read("ModalTree.xml"), index);
         QVERIFY(ErrorOf([&] { ModalTree::DocumentPath(file); }).contains(file));
         QCOMPARE(ModalTree::DocumentPath(QString()), QString());
         QCOMPARE(ModalTree::DocumentPath("t1"), m_folder->path("Modal/t1.xml"));
@@ -191,6 +194,9 @@ private slots:
             << "Qm1";
         QTest::newRow("names differing in case")
             << templateWith("<TQMLABEL><Name>Payee</Name></TQMLABEL><TQMLABEL><Name>PAYEE</Name></TQMLABEL>") << "PAYEE";
+        QTest::newRow("names alike once case is folded")
+            << templateWith("<TQMLABEL><Name>&#931;</Name></TQMLABEL><TQMLABEL><Name>&#962;</Name></TQMLABEL>")
+            << QStringLiteral("ς");
         QTest::newRow("more controls than any form")
             << templateWith(QByteArray("<TQMLABEL/>").repeated(kMaxDocumentControls + 1))
             << QString::number(kMaxDocumentControls);
@@ -206,33 +212,68 @@ private slots:
         QVERIFY(page.ControlsInDocumentOrder().isEmpty());
     }
 
+    // Children that reach the name property in other spellings do not rename
+    // a control: a document that loads saves and loads again, names kept.
+    void documentReadIsWrittenAndReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("second name element") << QByteArray("<Name>Qm1</Name>");
+        QTest::newRow("name element in other case") << QByteArray("<NAME>qm1</NAME>");
+        QTest::newRow("name through a path") << QByteArray("<x.Name>Qm1</x.Name>");
+    }
+    void documentReadIsWrittenAndReadAgain()
+    {
+        QFETCH(QByteArray, second);
+        m_folder->write("Modal/t.xml",
+                        templateWith("<TQMLABEL><Name>Qm1</Name></TQMLABEL><TQMEDIT><Name>Qm2</Name>" + second + "</TQMEDIT>"));
+        const auto names = [](const TfrmPage &page) {
+            QStringList names;
+            for (const TQmControl *control : page.ControlsInDocumentOrder())
+                names << control->Name();
+            return names;
+        };
+        TfrmPage page;
+        page.LoadDocument(m_folder->path("Modal/t.xml"));
+        QCOMPARE(names(page), (QStringList{"Qm1", "Qm2"}));
+        page.SaveDocument(m_folder->path("Modal/t.xml"), false);
+        TfrmPage again;
+        QCOMPARE(ErrorOf([&] { again.LoadDocument(m_folder->path("Modal/t.xml")); }), QString());
+        QCOMPARE(names(again), (QStringList{"Qm1", "Qm2"}));
+    }
+
     // Numbers that no page, control or font can have stop the document with
     // the message for a bad number, naming the text.
     void absurdNumbersAreRefused_data()
     {
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QString>("text");
-        QTest::newRow("huge width") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMWidth>1e308</MMWidth></TQMLABEL>") << "1e308";
-        QTest::newRow("infinite left") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMLeft>inf</MMLeft></TQMLABEL>") << "inf";
-        QTest::newRow("not a number") << QByteArray("<TQMEDIT><Name>Qm1</Name><MMTop>nan</MMTop></TQMEDIT>") << "nan";
+        QTest::addColumn<QString>("field");
+        QTest::newRow("huge width") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMWidth>1e308</MMWidth></TQMLABEL>") << "1e308" << "MMWidth";
+        QTest::newRow("infinite left") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMLeft>inf</MMLeft></TQMLABEL>") << "inf" << "MMLeft";
+        QTest::newRow("not a number") << QByteArray("<TQMEDIT><Name>Qm1</Name><MMTop>nan</MMTop></TQMEDIT>") << "nan" << "MMTop";
         QTest::newRow("combo of 16777215 mm")
-            << QByteArray("<TQMEDITCOMBOBOX><Name>Qm1</Name><MMHeight>16777215</MMHeight></TQMEDITCOMBOBOX>") << "16777215";
-        QTest::newRow("just over a metre") << QByteArray("<TQMMEMO><Name>Qm1</Name><MMWidth>1001.5</MMWidth></TQMMEMO>") << "1001.5";
+            << QByteArray("<TQMEDITCOMBOBOX><Name>Qm1</Name><MMHeight>16777215</MMHeight></TQMEDITCOMBOBOX>") << "16777215" << "MMHeight";
+        QTest::newRow("just over a metre") << QByteArray("<TQMMEMO><Name>Qm1</Name><MMWidth>1001.5</MMWidth></TQMMEMO>") << "1001.5" << "MMWidth";
         QTest::newRow("lowest font size")
-            << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Size>-2147483648</Font.Size></TQMLABEL>") << "-2147483648";
-        QTest::newRow("font height") << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Height>-99999</Font.Height></TQMLABEL>") << "-99999";
-        QTest::newRow("pixel width") << QByteArray("<TQMEDIT><Name>Qm1</Name><Width>2147483647</Width></TQMEDIT>") << "2147483647";
-        QTest::newRow("beyond int") << QByteArray("<TQMEDIT><Name>Qm1</Name><TabOrder>4294967296</TabOrder></TQMEDIT>") << "4294967296";
-        QTest::newRow("page offset") << QByteArray("<PAGE><OffSetX>-1e300</OffSetX></PAGE>") << "-1e300";
+            << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Size>-2147483648</Font.Size></TQMLABEL>") << "-2147483648" << "Font.Size";
+        QTest::newRow("font height") << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Height>-99999</Font.Height></TQMLABEL>") << "-99999" << "Font.Height";
+        QTest::newRow("pixel width") << QByteArray("<TQMEDIT><Name>Qm1</Name><Width>2147483647</Width></TQMEDIT>") << "2147483647" << "Width";
+        QTest::newRow("beyond int") << QByteArray("<TQMEDIT><Name>Qm1</Name><TabOrder>4294967296</TabOrder></TQMEDIT>") << "4294967296" << "TabOrder";
+        QTest::newRow("page offset") << QByteArray("<PAGE><OffSetX>-1e300</OffSetX></PAGE>") << "-1e300" << "OffSetX";
     }
     void absurdNumbersAreRefused()
     {
         QFETCH(QByteArray, control);
         QFETCH(QString, text);
+        QFETCH(QString, field);
         m_folder->write("Modal/bad.xml", templateWith(control));
         TfrmPage page;
         const QString message = ErrorOf([&] { page.LoadDocument(m_folder->path("Modal/bad.xml")); });
         QVERIFY2(message.contains(QStringLiteral("“%1”不是有效的").arg(text)), qPrintable(message));
+        // The clerk learns where: the file, the control and the property.
+        const QString owner = control.startsWith("<PAGE>") ? QStringLiteral("页面") : QStringLiteral("“Qm1”");
+        QVERIFY2(message.contains("bad.xml") && message.contains(owner) && message.contains("“" + field + "”"),
+                 qPrintable(message));
         for (const TQmControl *c : page.ControlsInDocumentOrder())
             QVERIFY(c->width() <= 4000 && c->height() <= 4000);
     }
