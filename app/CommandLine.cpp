@@ -199,6 +199,11 @@ void openPrinter(QPrinter &printer, const QString &name)
 BatchRecords recordsFor(TfrmPage &page, const QString &dataPath)
 {
     BatchRecords records(page, ReadSpreadsheet(dataPath));
+    const QStringList sheets = records.Table().sheetNames;
+    if (records.Count() == 0 && sheets.size() > 1)
+        throw QmError(QStringLiteral("表格“%1”的第一张工作表“%2”中没有记录：命令行只读取第一张工作表，"
+                                     "请把要打印的工作表移到最前面。")
+                          .arg(QDir::toNativeSeparators(dataPath), sheets.first()));
     if (records.Count() == 0)
         throw QmError(QStringLiteral("表格“%1”中没有记录。").arg(QDir::toNativeSeparators(dataPath)));
     if (!records.AnyColumnMatched())
@@ -207,6 +212,8 @@ BatchRecords recordsFor(TfrmPage &page, const QString &dataPath)
     for (int index = 0; index < records.Count(); ++index)
         if (const std::optional<BadCell> bad = records.CheckRecord(index))
             throw QmError(bad->Message());
+    for (const QString &warning : records.LongNumberWarnings())
+        writeTo(stderr, QStringLiteral("警告：") + warning);
     return records;
 }
 
@@ -247,6 +254,8 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
 int run(const CommandLineOptions &options)
 {
     const ProgramFolderLock lock(ProgramFolder());
+    if (!lock.isHeld() && !lock.Problem().isEmpty())
+        throw QmError(lock.Problem());
     if (!lock.isHeld())
         throw QmError(QStringLiteral("本软件已经在这个程序文件夹中运行，请关闭后再试。\n"
                                      "Another copy of the program runs on this program folder."));
@@ -333,6 +342,7 @@ QString CommandLineHelp()
         "                    a CSV or Excel (.xlsx) file: the first row names the columns, every\n"
         "                    record prints one page; a column fills the field bound to the data\n"
         "                    object field of its name, or the field of that name (such as Qm3)\n"
+        "                    Excel 工作簿读取其第一张工作表 / of a workbook, its first sheet is read\n"
         "  --printer 打印机  打印到这台打印机；不给时用本软件设置的打印机\n"
         "                    the printer to print on; without it, the printer set in the program\n"
         "  --pdf 输出.pdf    不打印，导出为一个 PDF 文件（不计入打印）\n"

@@ -6,11 +6,18 @@
 #include "common/XmlFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <optional>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace qm {
 
@@ -46,6 +53,18 @@ bool isNameChar(uchar c)
 {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
+
+// Character data that needs no closer look: printable ASCII but for the
+// markup characters and "]" (which may begin a forbidden "]]>").
+struct PlainText {
+    std::array<bool, 256> plain{};
+    constexpr PlainText()
+    {
+        for (int c = 0x20; c < 0x80; ++c)
+            plain[c] = c != '<' && c != '&' && c != ']';
+    }
+};
+constexpr PlainText kPlainText;
 
 const char *decoderName(bool gb)
 {
@@ -104,11 +123,16 @@ Fingerprint fingerprintOf(const QString &path)
 // characters valid in the declared encoding) and takes in only what it is
 // sure of: a document type, a name beyond ASCII, an encoding other than the
 // GB family or UTF-8, a byte order mark or anything doubtful makes it
-// decline, and the general XML reader decides instead.
+// decline, and the general XML reader decides instead. To check a file it
+// passes over all of it as to read it, but takes in only the recent list,
+// telling `passed` how far it got, so that what lies behind can be let go.
 class HistoryScanner {
 public:
-    HistoryScanner(const QByteArray &bytes, HistoryFile &file)
-        : m_bytes(bytes), s(bytes.constData()), n(bytes.size()), m_file(file)
+    enum class Mode { Read, Check };
+    HistoryScanner(QByteArrayView bytes, HistoryFile &file, Mode mode = Mode::Read,
+                   std::function<void(qsizetype)> passed = {})
+        : m_bytes(bytes), s(bytes.data()), n(bytes.size()), m_file(file), m_check(mode == Mode::Check),
+          m_passed(std::move(passed))
     {
     }
 
@@ -131,9 +155,12 @@ private:
     [[noreturn]] static void decline() { throw Declined{}; }
 
     uchar at(qsizetype p) const { return p < n ? uchar(s[p]) : 0; }
-    bool startsWith(qsizetype p, QByteArrayView what) const
+    // Against a literal: the comparison inlines, which counts in a pass
+    // over hundreds of megabytes.
+    template <qsizetype N>
+    bool startsWith(qsizetype p, const char (&what)[N]) const
     {
-        return p + what.size() <= n && QByteArrayView(s + p, what.size()) == what;
+        return p + N - 1 <= n && std::memcmp(s + p, what, N - 1) == 0;
     }
     qsizetype find(qsizetype p, QByteArrayView what) const
     {
@@ -142,7 +169,7 @@ private:
             decline();
         return found;
     }
-    QByteArray slice(qsizetype from, qsizetype to) const { return m_bytes.mid(from, to - from); }
+    QByteArray slice(qsizetype from, qsizetype to) const { return m_bytes.sliced(from, to - from).toByteArray(); }
 
     bool space(qsizetype &p) const
     {
@@ -251,6 +278,13 @@ private:
     {
         bool blank = true;
         while (p < n) {
+            const qsizetype run = p;
+            while (p < n && kPlainText.plain[uchar(s[p])])
+                ++p;
+            if (blank)
+                blank = std::all_of(s + run, s + p, [](char c) { return c == ' '; });
+            if (p >= n)
+                break;
             const uchar c = uchar(s[p]);
             if (c == '<')
                 break;
@@ -386,30 +420,32 @@ private:
         for (;;) {
             if (p >= n)
                 decline();
+            if (m_passed)
+                m_passed(p);
             const qsizetype start = p;
             if (s[p] != '<') {
                 const bool blank = text(p);
                 onChild(blank ? Child::Text : Child::Other, start, p);
-            } else if (startsWith(p, "</")) {
+            } else if (at(p + 1) == '/') {
                 p += 2;
-                if (name(p) != tagName)
+                const QByteArrayView closed = name(p);
+                if (closed.size() != tagName.size() || std::memcmp(closed.data(), tagName.data(), closed.size()) != 0)
                     decline();
                 space(p);
                 if (at(p) != '>')
                     decline();
                 ++p;
                 return start;
-            } else if (startsWith(p, "<!--")) {
-                comment(p);
+            } else if (at(p + 1) == '!' || at(p + 1) == '?') {
+                if (startsWith(p, "<!--"))
+                    comment(p);
+                else if (startsWith(p, "<![CDATA["))
+                    cdata(p);
+                else if (at(p + 1) == '?')
+                    instruction(p);
+                else
+                    decline();
                 onChild(Child::Other, start, p);
-            } else if (startsWith(p, "<![CDATA[")) {
-                cdata(p);
-                onChild(Child::Other, start, p);
-            } else if (startsWith(p, "<?")) {
-                instruction(p);
-                onChild(Child::Other, start, p);
-            } else if (startsWith(p, "<!")) {
-                decline();
             } else {
                 onChild(Child::Element, start, p);
             }
@@ -431,15 +467,52 @@ private:
         const qsizetype contentEnd = content(p, tagName, [&](Child kind, qsizetype, qsizetype &q) {
             if (kind != Child::Element)
                 return;
+            if (!fields) {
+                if (!(m_check && depth + 2 <= kMaxXmlDepth && writtenRecord(q)))
+                    element(q, depth + 1);
+                return;
+            }
             const QByteArrayView childName = peekName(q + 1);
             const Range childContent = element(q, depth + 1);
-            if (!fields)
-                return;
             for (int f = 0; f < HistoryFile::FieldCount; ++f)
                 if ((*fields)[f].at < 0 && childName == kFieldNames[f])
                     (*fields)[f] = {qint32(childContent.at - base), childContent.size};
         });
         return {qint32(contentStart), qint32(contentEnd - contentStart)};
+    }
+
+    // A print record exactly as the program writes it, its texts plain
+    // ASCII, line feeds and "&#13;": passed over at once, moving `p` past
+    // it. Anything else (false, `p` unmoved) goes the general way, which
+    // would accept the same record, so checking finds what reading finds.
+    bool writtenRecord(qsizetype &p) const
+    {
+        qsizetype q = p;
+        const auto literal = [&](const auto &what) {
+            if (!startsWith(q, what))
+                return false;
+            q += sizeof(what) - 1;
+            return true;
+        };
+        const auto plain = [&] {
+            for (;;) {
+                while (q < n && kPlainText.plain[uchar(s[q])])
+                    ++q;
+                if (q < n && s[q] == '\n')
+                    ++q;
+                else if (startsWith(q, "&#13;"))
+                    q += 5;
+                else
+                    return true;
+            }
+        };
+        if (literal("<Item><ItemID>") && plain() && literal("</ItemID><ItemName>") && plain()
+            && literal("</ItemName><File>") && plain() && literal("</File><Date>") && plain()
+            && literal("</Date><Time>") && plain() && literal("</Time></Item>")) {
+            p = q;
+            return true;
+        }
+        return false;
     }
 
     // A start tag as written (without its ">" or "/>") and its name.
@@ -501,6 +574,10 @@ private:
 
     void kinds(qsizetype &p, int depth)
     {
+        if (m_check) {
+            element(p, depth);
+            return;
+        }
         const Opened opened = open(p);
         m_file.m_kindsOpen = opened.open;
         m_file.m_kindsName = opened.name.toByteArray();
@@ -530,7 +607,7 @@ private:
         m_gb = false;
         if (!startsWith(0, "<?xml") || !isBlank(at(5)))
             return;
-        const QRegularExpressionMatch match = re.match(QString::fromLatin1(m_bytes.left(512)));
+        const QRegularExpressionMatch match = re.match(QString::fromLatin1(m_bytes.first(std::min<qsizetype>(n, 512))));
         if (!match.hasMatch())
             decline();
         const QString encoding = (match.captured(1) + match.captured(2)).toUpper();
@@ -553,7 +630,8 @@ private:
         misc(p);
         if (at(p) != '<')
             decline();
-        m_file.m_prolog = slice(0, p);
+        if (!m_check)
+            m_file.m_prolog = slice(0, p);
         const Opened root = open(p);
         m_file.m_rootOpen = root.open;
         m_file.m_rootName = root.name.toByteArray();
@@ -563,7 +641,8 @@ private:
         misc(p);
         if (p != n)
             decline();
-        m_file.m_epilogue = slice(rootEnd, n);
+        if (!m_check)
+            m_file.m_epilogue = slice(rootEnd, n);
     }
 
     void rootChild(Child kind, qsizetype from, qsizetype &q)
@@ -583,15 +662,18 @@ private:
         } else {
             if (kind == Child::Element)
                 element(q, 2);
-            part.bytes = slice(from, q);
+            if (!m_check)
+                part.bytes = slice(from, q);
         }
         m_file.m_root.append(part);
     }
 
-    const QByteArray &m_bytes;
+    const QByteArrayView m_bytes;
     const char *s;
     const qsizetype n;
     HistoryFile &m_file;
+    const bool m_check;
+    const std::function<void(qsizetype)> m_passed;
     bool m_gb = true;
     bool m_recentSeen = false;
     bool m_kindsSeen = false;
@@ -611,6 +693,43 @@ std::optional<KeptFile> &keptFile()
 {
     static std::optional<KeptFile> kept;
     return kept;
+}
+
+// The recent list of the file last checked, while it stays unchanged: the
+// start-up check and the side bar read the file once.
+struct KeptRecent {
+    QString path;
+    Fingerprint print;
+    QList<HistoryFile::RecentEntry> entries;
+};
+
+std::optional<KeptRecent> &keptRecent()
+{
+    static std::optional<KeptRecent> kept;
+    return kept;
+}
+
+QmError tooLarge(const QString &path)
+{
+    return QmError(QStringLiteral("文件“%1”过大，不予读取。").arg(QDir::toNativeSeparators(path)));
+}
+
+// A pass over a mapped file hands back the pages it has left well behind,
+// so that what it holds stays the same whatever the file's size.
+void releaseBehind(const uchar *mapped, qsizetype passed, qsizetype &released)
+{
+#ifdef Q_OS_LINUX
+    constexpr qsizetype kStep = 16 * 1024 * 1024;
+    if (passed - released < 2 * kStep)
+        return;
+    const qsizetype to = (passed - kStep) & ~qsizetype(sysconf(_SC_PAGESIZE) - 1);
+    madvise(const_cast<uchar *>(mapped) + released, size_t(to - released), MADV_DONTNEED);
+    released = to;
+#else
+    Q_UNUSED(mapped);
+    Q_UNUSED(passed);
+    Q_UNUSED(released);
+#endif
 }
 
 } // namespace
@@ -645,10 +764,38 @@ HistoryFile HistoryFile::Take()
     return Parse(ReadWholeFile(path), path);
 }
 
+QList<HistoryFile::RecentEntry> HistoryFile::LoadRecentEntries()
+{
+    const QString path = FilePath();
+    const Fingerprint print = fingerprintOf(path);
+    if (const std::optional<KeptFile> &kept = keptFile(); kept && kept->path == path && kept->print == print)
+        return kept->file.RecentEntries();
+    if (const std::optional<KeptRecent> &kept = keptRecent(); kept && kept->path == path && kept->print == print)
+        return kept->entries;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QmError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.size() > kMaxXmlBytes)
+        throw tooLarge(path);
+    HistoryFile recent;
+    bool scanned = false;
+    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        qsizetype released = 0;
+        scanned = HistoryScanner(QByteArrayView(mapped, file.size()), recent, HistoryScanner::Mode::Check,
+                                 [&](qsizetype passed) { releaseBehind(mapped, passed, released); })
+                      .run();
+        file.unmap(mapped);
+    }
+    // What the scanner declines is judged as Load judges it.
+    const QList<RecentEntry> entries = scanned ? recent.RecentEntries() : Parse(ReadWholeFile(path), path).RecentEntries();
+    keptRecent() = KeptRecent{path, print, entries};
+    return entries;
+}
+
 HistoryFile HistoryFile::Parse(const QByteArray &bytes, const QString &path)
 {
     if (bytes.size() > kMaxXmlBytes)
-        throw QmError(QStringLiteral("文件“%1”过大，不予读取。").arg(QDir::toNativeSeparators(path)));
+        throw tooLarge(path);
     HistoryFile file;
     if (!HistoryScanner(bytes, file).run()) {
         // The general reader judges what the scanner declined and reports

@@ -68,6 +68,12 @@ public:
     // kept copy is handed over rather than shared, so changing it copies
     // nothing.
     static HistoryFile Take();
+    // The recent list alone, for the side bar and the start-up check: from
+    // memory while the file kept there is current, else by one pass that
+    // checks the whole file as Load() reads it without ever holding it
+    // whole (a history of a million prints is hundreds of megabytes).
+    // Throws QmError as Load() does.
+    static QList<RecentEntry> LoadRecentEntries();
     // Reads a file's bytes; `path` names it in messages.
     static HistoryFile Parse(const QByteArray &bytes, const QString &path);
 

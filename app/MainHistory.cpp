@@ -12,6 +12,8 @@
 #include "common/XmlFile.h"
 #include "page/Unt_Page.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace qm {
@@ -47,9 +49,9 @@ void TfrmMain::recentMenu(const QPoint &globalPosition)
 
 void TfrmMain::LoadNearHistory()
 {
-    HistoryFile history;
+    QList<HistoryFile::RecentEntry> entries;
     try {
-        history = HistoryFile::Load();
+        entries = HistoryFile::LoadRecentEntries();
     } catch (const QmError &error) {
         showMessage(error.message());
         return;
@@ -57,7 +59,7 @@ void TfrmMain::LoadNearHistory()
     m_sideBar->BeginUpdate();
     removeRecentLinks();
     m_recentDoc = NewXmlDocument(QStringLiteral("NearHistory"));
-    for (const HistoryFile::RecentEntry &entry : history.RecentEntries()) {
+    for (const HistoryFile::RecentEntry &entry : std::as_const(entries)) {
         QDomElement item = m_recentDoc.createElement(QStringLiteral("Item"));
         appendText(item, QStringLiteral("Caption"), entry.caption);
         appendText(item, QStringLiteral("File"), entry.file);
@@ -92,18 +94,26 @@ void TfrmMain::RecordPrint()
 void TfrmMain::showSnapshot(const QString &file)
 {
     try {
-        m_page->LoadDocument(SnapshotPath(file));
+        const QString path = SnapshotPath(file);
+        if (!QFileInfo::exists(path)) {
+            m_page->ClearPage();
+            showMessage(QStringLiteral("这条打印记录的快照“%1”已不存在，无法打开。").arg(QDir::toNativeSeparators(path)));
+            return;
+        }
+        if (const QString problem = LoadSnapshot(*m_page, file); !problem.isEmpty())
+            showMessage(problem);
     } catch (const QmError &error) {
         showMessage(error.message());
     }
 }
 
 // What cannot be shown (a snapshot gone, unreadable or wrongly named) shows
-// as an empty page: moving through the grid raises no message.
+// as an empty page, a picture gone from the store as a page without it:
+// moving through the grid raises no message.
 void TfrmMain::previewSnapshot(const QString &file)
 {
     try {
-        m_page->LoadDocument(SnapshotPath(file));
+        LoadSnapshot(*m_page, file);
     } catch (const QmError &) {
         m_page->ClearPage();
     }

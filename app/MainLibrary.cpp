@@ -94,14 +94,13 @@ void TfrmMain::removeGroup(TNavBarGroup *group)
 
 void TfrmMain::LoadModalTree()
 {
-    ModalTree loaded;
+    // An index that cannot be read shows as an empty library that refuses
+    // to change, so nothing of the file is lost by saving over it.
     try {
-        loaded.Load();
+        m_library.Load();
     } catch (const QmError &error) {
         showMessage(error.message());
-        return;
     }
-    m_library = loaded;
     m_sideBar->BeginUpdate();
     const QList<TNavBarGroup *> groups = m_sideBar->Groups();
     for (auto group = groups.crbegin(); group != groups.crend(); ++group)
@@ -182,6 +181,8 @@ void TfrmMain::dxSideBarContextMenu(const QPoint &globalPosition)
 
 void TfrmMain::btnNewKindClick()
 {
+    if (!libraryChangeable())
+        return;
     QString name;
     if (!askName(QStringLiteral("新增分类"), name))
         return;
@@ -192,6 +193,8 @@ void TfrmMain::btnNewKindClick()
 
 void TfrmMain::btnDelKindClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarGroup *group = m_menuKind;
     if (!group)
         return;
@@ -206,6 +209,8 @@ void TfrmMain::btnDelKindClick()
 
 void TfrmMain::btnNewItemClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarGroup *group = m_menuKind;
     QString name;
     if (!group || !askName(QStringLiteral("新建模板"), name))
@@ -242,6 +247,8 @@ void TfrmMain::btnEditItemClick()
 
 void TfrmMain::btnDelItemClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarLink *link = m_menuLink;
     if (!link || !confirm(QStringLiteral("您确定删除 ") + link->caption + QStringLiteral(" 吗？"), true))
         return;
@@ -292,6 +299,8 @@ void TfrmMain::deleteCurrentLink(TNavBarLink *link)
 
 void TfrmMain::btnToFiexdClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarLink *link = m_menuLink;
     if (!link || !m_library.FindFixedCopy(link->item).isNull())
         return;
@@ -307,6 +316,8 @@ void TfrmMain::btnToFiexdClick()
 
 void TfrmMain::btnEditNameClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarLink *link = m_menuLink;
     TNavBarGroup *group = m_menuKind;
     if (!link && !group)
@@ -349,6 +360,8 @@ void TfrmMain::btnItemSaveAsClick()
 
 void TfrmMain::btnInsertItemClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarGroup *group = m_menuKind;
     if (!group)
         return;
@@ -383,6 +396,8 @@ void TfrmMain::btnInsertItemClick()
 
 void TfrmMain::btnCopyClick()
 {
+    if (!libraryChangeable())
+        return;
     TNavBarLink *link = m_menuLink;
     if (!link)
         return;
@@ -415,6 +430,8 @@ void TfrmMain::btnCopyClick()
 
 void TfrmMain::btn1Click()
 {
+    if (!libraryChangeable())
+        return;
     QList<TNavBarGroup *> groups;
     for (TNavBarGroup *group : m_sideBar->Groups())
         if (group != brgrpPrintNear && !ModalTree::IsFixed(group->kind))
@@ -424,6 +441,15 @@ void TfrmMain::btn1Click()
         this);
     dialog.Fill(groups);
     dialog.exec();
+}
+
+bool TfrmMain::libraryChangeable()
+{
+    const QString refusal = m_library.SaveRefusal();
+    if (refusal.isEmpty())
+        return true;
+    showMessage(refusal);
+    return false;
 }
 
 bool TfrmMain::saveIndex()

@@ -7,6 +7,7 @@
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
+#include "page/TemplateDocument.h"
 
 #include <QDir>
 
@@ -82,19 +83,41 @@ QString ModalTree::DocumentPath(const QString &file)
     return PathInFolder(ProgramPath(QStringLiteral("Modal")), file, QStringLiteral(".xml"));
 }
 
+namespace {
+
+QDomDocument loadIndex(const QString &path)
+{
+    QDomDocument doc = LoadXmlFile(path);
+    for (const QDomElement &kind : childrenNamed(doc.documentElement(), kKind))
+        for (const QDomElement &item : ModalTree::Items(kind))
+            if (const QString file = ModalTree::File(item); !file.isEmpty() && !IsPlainFileName(file))
+                throw QmError(QStringLiteral("文件“%1”中模板“%2”的文件名“%3”无效：文件名不能含有路径。")
+                                  .arg(QDir::toNativeSeparators(path), ModalTree::Caption(item), file));
+    return doc;
+}
+
+} // namespace
+
 void ModalTree::Load()
 {
-    QDomDocument doc = LoadXmlFile(FilePath());
-    for (const QDomElement &kind : childrenNamed(doc.documentElement(), kKind))
-        for (const QDomElement &item : Items(kind))
-            if (const QString file = File(item); !file.isEmpty() && !IsPlainFileName(file))
-                throw QmError(QStringLiteral("文件“%1”中模板“%2”的文件名“%3”无效：文件名不能含有路径。")
-                                  .arg(QDir::toNativeSeparators(FilePath()), Caption(item), file));
-    m_doc = doc;
+    try {
+        m_doc = loadIndex(FilePath());
+        m_saveRefusal.clear();
+    } catch (const QmError &error) {
+        // What is in memory now is not what the file holds: saving it would
+        // drop every kind and entry the file has.
+        m_doc = QDomDocument();
+        m_saveRefusal = QStringLiteral("模板库文件“%1”未能完整读取，为免覆盖其中的分类和模板，"
+                                       "模板库暂不能修改；该文件保持原样，修正后请点“刷新”。\n%2")
+                            .arg(QDir::toNativeSeparators(FilePath()), error.message());
+        throw QmError(m_saveRefusal);
+    }
 }
 
 void ModalTree::Save() const
 {
+    if (!m_saveRefusal.isEmpty())
+        throw QmError(m_saveRefusal);
     SaveXmlFile(m_doc, FilePath());
 }
 
@@ -178,8 +201,11 @@ void ModalTree::Remove(QDomElement element)
 
 void CheckImportableTemplate(const QString &path)
 {
-    if (LoadXmlFile(path).documentElement().tagName() != QLatin1String("PRINT"))
+    const QDomDocument doc = LoadXmlFile(path);
+    if (doc.documentElement().tagName() != QLatin1String("PRINT"))
         throw QmError(QStringLiteral("无效的模板文件！"));
+    // What opening would refuse is not taken into the library.
+    CheckTemplateDocument(doc, path);
 }
 
 void CopyTemplateFile(const QString &from, const QString &to)

@@ -27,11 +27,15 @@ public:
     // QmError naming it: no entry reaches outside "Modal/".
     static QString DocumentPath(const QString &file);
 
-    // Reads the index; throws QmError and keeps the loaded document when the
-    // file cannot be used, also when an entry's "File" is not a plain name
-    // (the message names the entry).
+    // Reads the index. When the file cannot be used, also when an entry's
+    // "File" is not a plain name (the message names the entry), throws
+    // QmError and leaves the index empty and closed to saving: a file that
+    // was not read whole is never written over.
     void Load();
-    // Writes the index atomically; throws QmError naming the file.
+    // Why the index may not be saved: empty once it was read whole.
+    QString SaveRefusal() const { return m_saveRefusal; }
+    // Writes the index atomically; throws QmError naming the file, also
+    // when the index may not be saved.
     void Save() const;
     // The index in memory: what is changed through it is changed here.
     QDomDocument Document() const { return m_doc; }
@@ -57,10 +61,12 @@ public:
 
 private:
     QDomDocument m_doc;
+    QString m_saveRefusal = QStringLiteral("模板库尚未读取。");
 };
 
 // Throws QmError unless `path` is a well-formed template document (top-level
-// element "PRINT"): the parser's message, or "无效的模板文件！".
+// element "PRINT") that opening takes: the parser's message, "无效的模板文件！",
+// or the reader's refusal (two controls of one name, too many controls).
 void CheckImportableTemplate(const QString &path);
 
 // Copies a template document byte for byte, replacing the target atomically;

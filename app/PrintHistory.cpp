@@ -1,11 +1,16 @@
 #include "app/PrintHistory.h"
 
 #include "app/HistoryFile.h"
+#include "app/HistoryPictures.h"
 #include "app/ModalTree.h"
 #include "common/NewID.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
+#include "common/XmlFile.h"
+#include "controls/TQmImage.h"
+#include "page/TargetBinding.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 
 namespace qm {
@@ -31,7 +36,40 @@ QList<int> numbersIn(const QString &text)
     return numbers;
 }
 
+// The page with its values, as the page saves itself, its pictures kept in
+// the history's picture store.
+void writeSnapshot(TfrmPage &page, const QString &path)
+{
+    QDomDocument snapshot = PageToDocument(page, true);
+    MoveSnapshotPicturesApart(snapshot);
+    SaveXmlFile(snapshot, path);
+    for (TQmControl *control : page.ControlsInDocumentOrder())
+        SaveBoundValue(*control, false);
+}
+
 } // namespace
+
+QString LoadSnapshot(TfrmPage &page, const QString &file)
+{
+    const QString path = SnapshotPath(file);
+    page.LoadDocument(path);
+    if (SnapshotPictureNames(path).isEmpty())
+        return QString();
+    QStringList problems;
+    const QDomElement root = LoadXmlFile(path).documentElement();
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        const QString name = element.firstChildElement(QStringLiteral("HistoryPicture")).text().trimmed();
+        auto *image = qobject_cast<TQmImage *>(page.ControlNamed(ChildText(element, QStringLiteral("Name"))));
+        if (name.isEmpty() || !image)
+            continue;
+        try {
+            image->SetPictureBytes(HistoryPicture(name));
+        } catch (const QmError &error) {
+            problems << error.message();
+        }
+    }
+    return problems.join(QLatin1Char('\n'));
+}
 
 QString SnapshotPath(const QString &file)
 {
@@ -54,7 +92,7 @@ QString RecordPrint(TfrmPage &page, const QDomElement &entry, const QDateTime &w
     history.AddHistoryItem(history.FindOrAddHistoryKind(ChildText(kind, QStringLiteral("ID")),
                                                         ChildText(kind, QStringLiteral("Caption"))),
                            itemId, name, file, when);
-    page.SaveDocument(SnapshotPath(file), true);
+    writeSnapshot(page, SnapshotPath(file));
     history.AddRecentEntry(name, file, when);
     history.Save();
     return file;

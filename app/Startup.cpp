@@ -1,9 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/HistoryFile.h"
 #include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
+#include "common/HintBox.h"
 #include "common/InstanceLock.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
@@ -16,6 +18,7 @@
 #include "targets/TargetStore.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -31,6 +34,7 @@ namespace qm {
 namespace {
 
 const QString kStyleSheet = QStringLiteral("Skins/Lilian.qss");
+const QString kHistory = QStringLiteral("History/History.xml");
 
 // The free faces that stand in for the Windows fonts templates name, best
 // first: a Song (Ming) face for the Song styles, a Hei face for the plain
@@ -68,7 +72,10 @@ QString requiredFileProblem(const QString &relative)
     if (!info.isFile())
         return QStringLiteral("缺少程序文件“%1”。").arg(QDir::toNativeSeparators(path));
     try {
-        if (relative.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
+        // Checked as the history reads it, in one pass holding little of it.
+        if (relative == kHistory)
+            HistoryFile::LoadRecentEntries();
+        else if (relative.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
             LoadXmlFile(path);
         } else if (relative.startsWith(QLatin1String("Pic/")) || relative.startsWith(QLatin1String("DeskImage/"))) {
             QImageReader reader(path);
@@ -136,7 +143,7 @@ QStringList RequiredFiles()
                          QStringLiteral("DeskImage/Desk1.jpg"),
                          QStringLiteral("RTTI.xml"),
                          QStringLiteral("ModalTree.xml"),
-                         QStringLiteral("History/History.xml"),
+                         kHistory,
                          QStringLiteral("Target.xml")};
     for (const char *picture : {"Logo.png", "Title.png", "Min1.png", "Min2.png", "Max1.png", "Max2.png", "Res1.png",
                                 "Res2.png", "Close1.png", "Close2.png", "Save.png", "Save2.png", "Cancel.png",
@@ -160,6 +167,37 @@ void RemoveLeftoversOfSaves()
                                              QStringLiteral("Cfg.ini")});
     RemoveInterruptedSaves(ProgramPath(QStringLiteral("Modal")), {QStringLiteral("*.xml")});
     RemoveInterruptedSaves(ProgramPath(QStringLiteral("History")), {QStringLiteral("*.xml")});
+    RemoveInterruptedSaves(ProgramPath(QStringLiteral("History/Pictures")), {QStringLiteral("*.jpg")});
+}
+
+QString SetDamagedHistoryAside()
+{
+    if (!QFileInfo(HistoryFile::FilePath()).isFile())
+        return QString();
+    QString problem;
+    try {
+        HistoryFile::LoadRecentEntries();
+        return QString();
+    } catch (const QmError &error) {
+        problem = error.message();
+    }
+    const QString path = HistoryFile::FilePath();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int i = 2; QFileInfo::exists(aside); ++i)
+        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(i);
+    QFile damaged(path);
+    if (!damaged.rename(aside))
+        return QStringLiteral("打印历史无法读取：%1\n它也无法改名保存（%2），本次打印将不会记入打印历史。")
+            .arg(problem, damaged.errorString());
+    try {
+        WriteFileAtomically(path, "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History/>\r\n");
+    } catch (const QmError &error) {
+        return QStringLiteral("打印历史无法读取：%1\n原文件已改名保存为“%2”，但新的打印历史无法建立：%3")
+            .arg(problem, QDir::toNativeSeparators(aside), error.message());
+    }
+    return QStringLiteral("打印历史无法读取：%1\n原文件已改名保存为“%2”，打印历史从空白重新开始。")
+        .arg(problem, QDir::toNativeSeparators(aside));
 }
 
 QString LoadStyleSheet()
@@ -187,10 +225,15 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QApplication::setFont(font);
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
-        reportAlreadyRunning();
+        if (const QString problem = lock->Problem(); !problem.isEmpty())
+            ShowHint(nullptr, problem);
+        else
+            reportAlreadyRunning();
         return nullptr;
     }
     RemoveLeftoversOfSaves();
+    if (const QString setAside = SetDamagedHistoryAside(); !setAside.isEmpty())
+        ShowHint(nullptr, setAside);
     try {
         LoadProgramData();
         app.setStyleSheet(LoadStyleSheet());

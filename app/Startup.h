@@ -36,8 +36,16 @@ QStringList RequiredFiles();
 void CheckRequiredFiles();
 
 // Removes what saves cut short left beside the program's own files (the
-// library index, the store, Cfg.ini, templates, history).
+// library index, the store, Cfg.ini, templates, history and its pictures).
 void RemoveLeftoversOfSaves();
+
+// A damaged history must not keep the clerk from printing: History.xml is
+// checked as the history reads it (in one pass, holding little of it), and
+// one that cannot be read is renamed to "History.xml.damaged-" and the time
+// (never deleted), and an empty history takes its place. Returns what the
+// clerk is told; empty when the history reads well or is missing (a
+// missing one is a damaged installation, as any required file).
+QString SetDamagedHistoryAside();
 
 // The program's style sheet from "Skins/Lilian.qss"; throws QmError.
 QString LoadStyleSheet();
@@ -51,6 +59,7 @@ void LoadProgramData();
 // Sets the application up (title, translations, fonts, style sheet), calls
 // the feedback plug-in in start-up mode and creates the main window. A missing or unreadable required file is reported
 // in a message naming it, and no window is made: none comes up half built.
+// A damaged history is set aside, with a message, and the start goes on.
 // Only one copy runs on a program folder: while another holds it, a message
 // says so and nothing else comes up. Leftovers of interrupted saves are
 // removed before anything is read.

@@ -3,6 +3,7 @@
 #include "app/PrintedRecord.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
+#include "common/WheelFocus.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
 #include "page/PrintPipeline.h"
@@ -24,6 +25,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -46,6 +48,15 @@ QString fieldCaption(const TQmControl *control)
     if (binding.found)
         caption += QStringLiteral("（%1.%2）").arg(binding.kind, binding.field);
     return caption;
+}
+
+// What a column chooser offers: no column, then every column of the sheet.
+QStringList columnChoices(const BatchRecords &records)
+{
+    QStringList columns{QStringLiteral("（不填）")};
+    for (int column = 0; column < records.Table().header.size(); ++column)
+        columns << records.ColumnLabel(column);
+    return columns;
 }
 
 QString rowList(const BatchRecords &records, const QList<int> &indexes)
@@ -122,22 +133,36 @@ private:
 
 TfrmBatchPrint::TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileName, const QDomElement &libraryItem,
                                QWidget *parent)
-    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem)
+    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem), m_fileName(fileName)
 {
     setObjectName(QStringLiteral("frmBatchPrint"));
     setWindowTitle(QStringLiteral("批量打印"));
     resize(560, 420);
 
     auto *layout = new QVBoxLayout(this);
-    auto *file = new QLabel(QStringLiteral("数据文件：%1（%2 条记录）")
-                                .arg(QFileInfo(fileName).fileName())
-                                .arg(m_records.Count()),
-                            this);
-    file->setObjectName(QStringLiteral("lblFile"));
-    layout->addWidget(file);
+    auto *file = new QHBoxLayout;
+    lblFile = new QLabel(fileCaption(), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    file->addWidget(lblFile, 1);
+    const QStringList sheets = m_records.Table().sheetNames;
+    if (sheets.size() > 1) {
+        file->addWidget(new QLabel(QStringLiteral("工作表："), this));
+        cbbSheet = new QComboBox(this);
+        cbbSheet->setObjectName(QStringLiteral("cbbSheet"));
+        cbbSheet->addItems(sheets);
+        cbbSheet->setCurrentIndex(m_records.Table().sheetIndex);
+        connect(cbbSheet, &QComboBox::currentIndexChanged, this, &TfrmBatchPrint::cbbSheetChange);
+        file->addWidget(cbbSheet);
+    }
+    layout->addLayout(file);
     layout->addWidget(new QLabel(QStringLiteral("每个项目由哪一列填写（已按字段名和项目名自动对应，可修改）："), this));
     createMapping();
     layout->addWidget(tblMapping, 1);
+    lblWarning = new QLabel(this);
+    lblWarning->setObjectName(QStringLiteral("lblWarning"));
+    lblWarning->setWordWrap(true);
+    lblWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
+    layout->addWidget(lblWarning);
 
     auto *range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("打印记录：从第"), this));
@@ -200,13 +225,12 @@ void TfrmBatchPrint::createMapping()
     tblMapping->verticalHeader()->hide();
     tblMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblMapping->setSelectionMode(QAbstractItemView::NoSelection);
-    QStringList columns{QStringLiteral("（不填）")};
-    for (int column = 0; column < m_records.Table().header.size(); ++column)
-        columns << m_records.ColumnLabel(column);
+    const QStringList columns = columnChoices(m_records);
     for (int match = 0; match < m_records.Matches().size(); ++match) {
         const ColumnMatch &matched = m_records.Matches().at(match);
         tblMapping->setItem(match, 0, new QTableWidgetItem(fieldCaption(matched.control)));
         auto *chooser = new QComboBox(tblMapping);
+        ChangeOnWheelOnlyWithFocus(chooser);
         chooser->addItems(columns);
         chooser->setCurrentIndex(matched.column + 1);
         connect(chooser, &QComboBox::currentIndexChanged, this, [this, match](int index) {
@@ -217,6 +241,46 @@ void TfrmBatchPrint::createMapping()
     }
 }
 
+QString TfrmBatchPrint::fileCaption() const
+{
+    return QStringLiteral("数据文件：%1（%2 条记录）").arg(QFileInfo(m_fileName).fileName()).arg(m_records.Count());
+}
+
+void TfrmBatchPrint::cbbSheetChange(int index)
+{
+    Sheet sheet;
+    try {
+        sheet = ReadSpreadsheet(m_fileName, index);
+    } catch (const QmError &error) {
+        const QSignalBlocker quiet(cbbSheet);
+        cbbSheet->setCurrentIndex(m_records.Table().sheetIndex);
+        showMessage(error.message());
+        return;
+    }
+    // Fields the new sheet leaves unmatched show what they held before.
+    m_kept.Restore();
+    m_records.SetSheet(std::move(sheet));
+    lblFile->setText(fileCaption());
+    const QStringList columns = columnChoices(m_records);
+    for (int match = 0; match < m_records.Matches().size(); ++match) {
+        QComboBox *chooser = ColumnChooser(match);
+        const QSignalBlocker quiet(chooser);
+        chooser->clear();
+        chooser->addItems(columns);
+        chooser->setCurrentIndex(m_records.Matches().at(match).column + 1);
+    }
+    for (QSpinBox *edit : {edtFrom, edtTo}) {
+        const QSignalBlocker quiet(edit);
+        edit->setRange(1, qMax(1, m_records.Count()));
+    }
+    {
+        const QSignalBlocker quiet(edtFrom);
+        edtFrom->setValue(1);
+    }
+    edtTo->setValue(m_records.Count());
+    ShowRecord();
+}
+
 QComboBox *TfrmBatchPrint::ColumnChooser(int match) const
 {
     return qobject_cast<QComboBox *>(tblMapping->cellWidget(match, 1));
@@ -225,8 +289,12 @@ QComboBox *TfrmBatchPrint::ColumnChooser(int match) const
 // The page shows the first record of the range as it will print.
 void TfrmBatchPrint::ShowRecord()
 {
+    const QStringList warnings = m_records.LongNumberWarnings();
+    lblWarning->setText(warnings.join(u'\n'));
+    lblWarning->setVisible(!warnings.isEmpty());
     if (m_records.Count() == 0) {
-        lblRecord->setText(QStringLiteral("表格中没有记录。"));
+        lblRecord->setText(cbbSheet ? QStringLiteral("工作表“%1”中没有记录，请选择其他工作表。").arg(cbbSheet->currentText())
+                                    : QStringLiteral("表格中没有记录。"));
         return;
     }
     const int index = edtFrom->value() - 1;

@@ -17,10 +17,11 @@ namespace qm {
 class TfrmPage;
 
 // "批量打印": the records of a spreadsheet printed one per sheet on the
-// page's template. The clerk checks which column fills which field (matched
-// automatically), sees a record on the page, previews the range one page per
-// record, and prints all records or a range in one job, or exports them into
-// one PDF. Closing puts the values the page held before back.
+// page's template. The clerk chooses the sheet of a workbook that has
+// several, checks which column fills which field (matched automatically),
+// sees a record on the page, previews the range one page per record, and
+// prints all records or a range in one job, or exports them into one PDF.
+// Closing puts the values the page held before back.
 class TfrmBatchPrint : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
     QTableWidget *MappingTable() const { return tblMapping; }
     // The column chooser of a match's row.
     QComboBox *ColumnChooser(int match) const;
+    // The sheets of a workbook that has several; null otherwise.
+    QComboBox *SheetChooser() const { return cbbSheet; }
     QSpinBox *FromEdit() const { return edtFrom; }
     QSpinBox *ToEdit() const { return edtTo; }
     QCheckBox *WithFormBox() const { return ckbWithForm; }
@@ -55,6 +58,9 @@ public:
 
 private:
     void createMapping();
+    // Reads sheet `index` of the workbook and matches its columns anew.
+    void cbbSheetChange(int index);
+    QString fileCaption() const;
     void ShowRecord();
     bool readyToRun();
     // Whether the clerk asked the preview to print. Throws QmError when a
@@ -65,6 +71,10 @@ private:
     BatchRecords m_records;
     KeptValues m_kept;
     QDomElement m_item;
+    QString m_fileName;
+    QLabel *lblFile = nullptr;
+    QComboBox *cbbSheet = nullptr;
+    QLabel *lblWarning = nullptr;
     QTableWidget *tblMapping = nullptr;
     QSpinBox *edtFrom = nullptr;
     QSpinBox *edtTo = nullptr;

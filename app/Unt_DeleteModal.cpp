@@ -140,7 +140,7 @@ void TfrmDeleteModal::btnDeleteClick()
         ShowHint(this, QStringLiteral("请选择要删除的模板！"));
         return;
     }
-    if (!AskHint(this, QStringLiteral("您确定要删除所选选的模板吗？")))
+    if (!AskHint(this, QStringLiteral("您确定要删除所选的模板吗？")))
         return;
     for (int i = grdDeleteModal->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *kindRow = grdDeleteModal->topLevelItem(i);

@@ -1,5 +1,6 @@
 #include "app/Unt_History.h"
 
+#include "app/HistoryPictures.h"
 #include "app/PrintHistory.h"
 #include "common/EncodedText.h"
 #include "common/HintBox.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -60,6 +63,12 @@ QDateEdit *dateEdit(const QString &name, const QDate &date, QWidget *parent)
     // A click on a day closes the calendar and takes the day; so does this.
     QObject::connect(today, &QPushButton::clicked, calendar, [calendar] { emit calendar->clicked(QDate::currentDate()); });
     return edit;
+}
+
+// "1,234": a count the clerk reads at a glance.
+QString countText(qsizetype count)
+{
+    return QLocale(QLocale::Chinese, QLocale::China).toString(qlonglong(count));
 }
 
 } // namespace
@@ -248,10 +257,12 @@ void TfrmHistory::loadRecords()
 {
     for (const HistoryFile::Kind &kind : m_history.Kinds()) {
         QList<HistoryRow> &rows = m_records[kind.id];
-        for (const HistoryFile::Record &record : m_history.Records(kind.id))
+        for (const HistoryFile::Record &record : m_history.Records(kind.id)) {
             rows << HistoryRow{kind.id,          record.id,  record.itemId,
                                decodedName(record.itemName), record.file, ReadHistoryDate(record.date),
                                ReadHistoryTime(record.time), record.date, record.time};
+            ++m_snapshotUses[record.file];
+        }
     }
 }
 
@@ -342,17 +353,34 @@ void TfrmHistory::btnDeleteClick()
     if (!current.isValid())
         return;
     const HistoryRow row = m_rows->Rows().at(current.row());
+    if (!AskHint(this, QStringLiteral("删除“%1”于 %2 的这条打印记录？").arg(row.name, printedAt(row))))
+        return;
     m_removeRecent(row.file, m_history);
     m_rows->RemoveRowAt(current.row());
+    releaseSnapshot(row.file);
+    m_history.RemoveRecords(row.kind, {row.record});
+    m_records[row.kind].removeIf([&](const HistoryRow &kept) { return kept.record == row.record; });
+    save();
+}
+
+// A print from a fixed copy has two records naming one snapshot: the file
+// goes with the last record that names it.
+void TfrmHistory::releaseSnapshot(const QString &file)
+{
+    auto uses = m_snapshotUses.find(file);
+    if (uses != m_snapshotUses.end() && --*uses > 0)
+        return;
+    if (uses != m_snapshotUses.end())
+        m_snapshotUses.erase(uses);
     try {
-        QFile::remove(SnapshotPath(row.file));
+        const QString path = SnapshotPath(file);
+        for (const QString &picture : SnapshotPictureNames(path))
+            m_unneededPictures.insert(picture);
+        QFile::remove(path);
     } catch (const QmError &) {
         // A name that reaches outside History/ names no snapshot of ours:
         // the record goes, no file does.
     }
-    m_history.RemoveRecords(row.kind, {row.record});
-    m_records[row.kind].removeIf([&](const HistoryRow &kept) { return kept.record == row.record; });
-    save();
 }
 
 void TfrmHistory::removeRecords(HistoryFile::Id kind, const std::function<bool(const HistoryRow &)> &goes)
@@ -363,21 +391,41 @@ void TfrmHistory::removeRecords(HistoryFile::Id kind, const std::function<bool(c
         if (!goes(*row))
             continue;
         m_removeRecent(row->file, m_history);
-        try {
-            QFile::remove(SnapshotPath(row->file));
-        } catch (const QmError &) {
-            // As for a single record: no file outside History/ goes.
-        }
+        releaseSnapshot(row->file);
         gone.insert(row->record);
     }
     m_history.RemoveRecords(kind, gone);
     records.removeIf([&](const HistoryRow &row) { return gone.contains(row.record); });
 }
 
+// What 清空 takes with the chosen node, asked before anything goes.
+QString TfrmHistory::clearQuestion(const QTreeWidgetItem *chosen) const
+{
+    qsizetype count = 0;
+    if (chosen == m_root) {
+        for (const QList<HistoryRow> &records : m_records)
+            count += records.size();
+        return count ? QStringLiteral("删除全部 %1 条打印记录？").arg(countText(count)) : QString();
+    }
+    if (chosen->parent() == m_root) {
+        count = m_records.value(chosen->data(0, kKindRole).toULongLong()).size();
+        return count ? QStringLiteral("删除“%1”下的全部 %2 条打印记录？").arg(chosen->text(0), countText(count))
+                     : QString();
+    }
+    const QString itemId = chosen->data(0, kItemIdRole).toString();
+    for (const HistoryRow &row : m_records.value(chosen->parent()->data(0, kKindRole).toULongLong()))
+        count += row.itemId == itemId;
+    return count ? QStringLiteral("删除“%1”（%2）的全部 %3 条打印记录？")
+                       .arg(chosen->text(0), chosen->parent()->text(0), countText(count))
+                 : QString();
+}
+
 void TfrmHistory::btnClearClick()
 {
     QTreeWidgetItem *chosen = tvHistory->currentItem();
     if (!chosen)
+        return;
+    if (const QString question = clearQuestion(chosen); !question.isEmpty() && !AskHint(this, question))
         return;
     const QList<HistoryFile::Kind> kinds = m_history.Kinds();
     const HistoryFile::Id first = kinds.isEmpty() ? 0 : kinds.first().id;
@@ -413,6 +461,7 @@ void TfrmHistory::btnClearClick()
 
 void TfrmHistory::save()
 {
+    RemoveUnneededHistoryPictures(std::exchange(m_unneededPictures, {}));
     try {
         m_history.Save();
     } catch (const QmError &error) {

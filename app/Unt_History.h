@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QTime>
 
 #include <functional>
@@ -53,7 +54,8 @@ private:
 // tree, the records of what is chosen there (or of a date range) in a grid,
 // newest first. The focused record's snapshot is shown in the page as a
 // preview; "打开" or a double click closes the dialog with it. "删除" and
-// "清空" delete records with their snapshots and recent entries at once.
+// "清空" name what they delete and ask first; records go with their recent
+// entries, and a snapshot goes with the last record naming it.
 class TfrmHistory : public QDialog {
     Q_OBJECT
 public:
@@ -89,6 +91,9 @@ private:
     void btnClearClick();
     // Records leave with their recent entries and snapshots, last first.
     void removeRecords(HistoryFile::Id kind, const std::function<bool(const HistoryRow &)> &goes);
+    void releaseSnapshot(const QString &file);
+    // The question naming what 清空 deletes; empty when no record goes.
+    QString clearQuestion(const QTreeWidgetItem *chosen) const;
     void save();
 
     RemoveRecent m_removeRecent;
@@ -97,6 +102,11 @@ private:
     // Each kind's records in file order.
     QHash<HistoryFile::Id, QList<HistoryRow>> m_records;
     QHash<QString, QString> m_names;
+    // How many records name each snapshot.
+    QHash<QString, int> m_snapshotUses;
+    // Pictures of the snapshots deleted since the last save: they go with
+    // it unless another snapshot names them.
+    QSet<QString> m_unneededPictures;
 
     QAction *btnOpen = nullptr;
     QAction *btnDelete = nullptr;

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDate>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -164,6 +165,14 @@ void TfrmMain::createMenu()
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumSize(31, 20);
         tlbMain->addWidget(button);
+        // An open menu holds the mouse, so the button never hears that the
+        // pointer left it meanwhile: it would stay lit after the menu closed.
+        connect(menu, &QMenu::aboutToHide, button, [button] {
+            if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                button->update();
+            }
+        });
         return menu;
     };
 
@@ -551,6 +560,8 @@ void TfrmMain::mniRefreshClick()
 void TfrmMain::mniBackClick()
 {
     const bool restore = sender() == mniRestore;
+    if (restore && !libraryChangeable())
+        return;
     {
         TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library.Document(),
                               [this] { m_library.Save(); }, store(), this);

@@ -183,6 +183,9 @@ private:
     void dxSideBarLinkHotTrack(TNavBarLink *link);
     void dxSideBarMouseLeave();
 
+    // False, saying why, while the index may not be saved: the library
+    // commands, which save it at once, then change nothing.
+    bool libraryChangeable();
     bool saveIndex();
     bool askName(const QString &caption, QString &name);
     void showMessage(const QString &text);

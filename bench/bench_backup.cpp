@@ -6,7 +6,8 @@
 // written the way the program writes every file (a temporary file flushed to
 // disk, then renamed). A ratio is the operation's throughput over a copy's.
 // The work lets pending events run after every step, as the dialog does; a
-// restore replaces every template.
+// restore replaces every template, each read as a template first (on a page,
+// hence the widget application).
 // Run: build/bench/bench_backup
 #include "common/AtomicFile.h"
 #include "common/EncodedText.h"
@@ -15,7 +16,7 @@
 #include "page/BackupFile.h"
 #include "targets/TargetStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -118,7 +119,7 @@ void measure(int count)
     QTemporaryDir to;
     makeLibrary(from.path(), count);
     const QString backupPath = to.filePath("library.QMP");
-    const ProgressStep step = [] { QCoreApplication::processEvents(); };
+    const ProgressStep step = [] { QApplication::processEvents(); };
 
     SetProgramFolder(from.path());
     const QDomDocument library = LoadXmlFile(from.path() + "/ModalTree.xml");
@@ -170,7 +171,8 @@ void measure(int count)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (int count : {100, 1000})
         measure(count);
     return 0;

@@ -1,7 +1,8 @@
 // Opens worst-case files of about 1 MB of every kind the program reads (the
 // most controls, names or records such a file can hold) and prints how long
 // opening or refusing each takes, with the events the opening posted, as the
-// median of five runs.
+// median of five runs. A spreadsheet of 100 KB that unpacks to the most
+// shared strings a part may hold comes first, with the memory it took.
 // Run: build/bench/bench_files
 #include "app/ModalTree.h"
 #include "common/EncodedText.h"
@@ -10,6 +11,7 @@
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
+#include "common/Spreadsheet.h"
 #include "controls/ControlRegistry.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
@@ -20,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +123,64 @@ QByteArray longSettings()
     return ini + "[PrintSet]\r\nOffSetX=4\r\n";
 }
 
+// A workbook whose one sheet points to the first (or the last) of as many
+// empty shared strings as the part's limit allows.
+QByteArray emptySharedStringsWorkbook(bool last)
+{
+    const qsizetype count = (kMaxSheetPartBytes - 100) / 5;
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray strings = "<sst " + main + ">";
+    const QList<QPair<const char *, QByteArray>> parts = {
+        {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + type
+                            + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook " + main + " xmlns:r=\"" + type.chopped(1)
+                                + "\"><sheets><sheet name=\"a\" r:id=\"r1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + type
+                                           + "worksheet\" Target=\"s.xml\"/><Relationship Id=\"r2\" Type=\"" + type
+                                           + "sharedStrings\" Target=\"t.xml\"/></Relationships>"},
+        {"xl/s.xml", "<worksheet " + main + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>"
+                         + QByteArray::number(last ? count - 1 : 0)
+                         + "</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>x</t></is></c></row></sheetData></worksheet>"},
+        {"xl/t.xml", strings + QByteArray("<si/>").repeated(count) + "</sst>"},
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    for (const auto &part : parts)
+        zip_file_add(archive, part.first, zip_source_buffer(archive, part.second.constData(), part.second.size(), 0), 0);
+    zip_close(archive);
+    zip_stat_t stat;
+    zip_source_stat(buffer, &stat);
+    QByteArray bytes(qsizetype(stat.size), '\0');
+    zip_source_open(buffer);
+    zip_source_read(buffer, bytes.data(), stat.size);
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return bytes;
+}
+
+// Linux lets a process start its peak memory over from what it holds now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The most memory the process has held since the last reset, in MB.
+double peakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
 void write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -156,6 +218,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     MakeBenchProgramFolder(folder.path());
+
+    const QString sheetPath = folder.filePath("list.xlsx");
+    for (const bool last : {false, true}) {
+        const QByteArray workbook = emptySharedStringsWorkbook(last);
+        resetPeakMemory();
+        const double before = peakMemoryMB();
+        measure(last ? "xlsx: 13 million empty strings, the last used" : "xlsx: 13 million empty strings, the first used",
+                sheetPath, workbook, [&] { ReadSpreadsheet(sheetPath); });
+        std::printf("%-44s %7.0f MB more at the peak\n", "", peakMemoryMB() - before);
+    }
 
     TfrmPage page;
     const QString templatePath = folder.filePath("Modal/t.xml");

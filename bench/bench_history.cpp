@@ -3,10 +3,17 @@
 // step: the first print after start (History.xml read from disk), the
 // prints after it (the file kept in memory), the start-up reading of the
 // recent list, and the dialog shown with every record in its grid.
+// Then, each in a process of its own: the program's start (window shown)
+// over an empty history and histories of 100,000 and 1,000,000 records,
+// with the process's peak memory; and how much History/ grows per print of
+// a sample template.
 // Run: build/bench/bench_history
 #include "app/HistoryFile.h"
+#include "app/ModalTree.h"
 #include "app/PrintHistory.h"
+#include "app/Startup.h"
 #include "app/Unt_History.h"
+#include "app/Unt_Main.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "common/AtomicFile.h"
@@ -18,8 +25,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,11 +99,115 @@ double millisecondsOf(const std::function<void()> &step)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The process's own peak ("VmHWM"): the kernel's maximum resident size
+// would count the benchmark that forked it as well.
 long peakMegabytes()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+// A program folder laid out as the build lays it out: everything data/ ships.
+void copyShippedFiles(const QString &to)
+{
+    const QDir from(QStringLiteral(QM_DATA_DIR));
+    QDirIterator files(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString target = to + QLatin1Char('/') + from.relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+    }
+}
+
+qint64 bytesUnder(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        bytes += files.fileInfo().size();
+    }
+    return bytes;
+}
+
+// In a process of its own: starts the program on `folder` and shows its
+// window; prints the milliseconds and the process's peak memory.
+int startOnce(QApplication &app, const QString &folder)
+{
+    SetProgramFolder(folder);
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TfrmMain> window = StartProgram(app);
+    if (!window)
+        return 1;
+    window->show();
+    QCoreApplication::processEvents();
+    std::printf("%.1f %ld\n", timer.nsecsElapsed() / 1e6, peakMegabytes());
+    return 0;
+}
+
+// In a process of its own: prints the first sample template 100 times and
+// prints how many bytes History/ grew by per print.
+int snapshotGrowth(const QString &folder)
+{
+    SetProgramFolder(folder);
+    LoadProgramData();
+    const QDomDocument library = LoadXmlFile(ModalTree::FilePath());
+    QDomElement entry;
+    for (QDomElement kind = library.documentElement().firstChildElement(QStringLiteral("Kind"));
+         !kind.isNull() && entry.isNull(); kind = kind.nextSiblingElement(QStringLiteral("Kind")))
+        entry = kind.firstChildElement(QStringLiteral("Item"));
+    TfrmPage page;
+    page.LoadDocument(ModalTree::DocumentPath(ModalTree::File(entry)));
+    const qint64 before = bytesUnder(ProgramPath(QStringLiteral("History")));
+    constexpr int prints = 100;
+    for (int i = 0; i < prints; ++i)
+        RecordPrint(page, entry);
+    const qint64 after = bytesUnder(ProgramPath(QStringLiteral("History")));
+    std::printf("%d prints of \"%s\" (template %lld bytes): History/ grew %.1f KB per print\n", prints,
+                qPrintable(DecodeText(ChildText(entry, QStringLiteral("Caption")))),
+                QFileInfo(ModalTree::DocumentPath(ModalTree::File(entry))).size(), (after - before) / 1024.0 / prints);
+    return 0;
+}
+
+void startUpFigures()
+{
+    std::printf("\n%9s %9s %16s %14s\n", "records", "file MB", "start-up ms", "peak RSS MB");
+    for (int records : {0, 100000, 1000000}) {
+        QTemporaryDir folder;
+        copyShippedFiles(folder.path());
+        const QByteArray bytes = historyFile(records);
+        WriteFileAtomically(folder.filePath(QStringLiteral("History/History.xml")), bytes);
+        std::vector<double> times;
+        long peak = 0;
+        for (int run = 0; run < 3; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), folder.path()});
+            child.waitForFinished(-1);
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            if (child.exitCode() != 0 || figures.size() != 2) {
+                std::printf("%9d: the program did not start\n", records);
+                break;
+            }
+            times.push_back(figures.at(0).toDouble());
+            peak = std::max(peak, figures.at(1).toLong());
+        }
+        if (!times.empty())
+            std::printf("%9d %9.1f %16.1f %14ld\n", records, bytes.size() / 1048576.0, Median(times), peak);
+    }
+    QTemporaryDir folder;
+    copyShippedFiles(folder.path());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--snapshots"), folder.path()});
+    child.waitForFinished(-1);
 }
 
 } // namespace
@@ -103,6 +216,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--start"))
+        return startOnce(app, arguments.at(2));
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--snapshots"))
+        return snapshotGrowth(arguments.at(2));
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("--start-up")) {
+        startUpFigures();
+        return 0;
+    }
     QTemporaryDir folder;
     MakeBenchProgramFolder(folder.path());
     QDir(folder.path()).mkpath(QStringLiteral("History"));
@@ -163,5 +285,6 @@ int main(int argc, char **argv)
     file.close();
     std::printf("the same, History.xml read from disk first: %.1f ms, peak RSS %ld MB\n", millisecondsOf(openDialog),
                 peakMegabytes());
+    startUpFigures();
     return 0;
 }

@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,38 +18,6 @@
 
 namespace qm {
 
-void WriteFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    WriteFileAtomically(path, QList<QByteArrayView>{bytes});
-}
-
-void WriteFileAtomically(const QString &path, const QList<QByteArrayView> &parts)
-{
-    QSaveFile file(path);
-    const auto fail = [&](const QString &reason) {
-        file.cancelWriting();
-        throw QmError(QStringLiteral("无法保存文件“%1”：%2")
-                          .arg(QDir::toNativeSeparators(path), reason));
-    };
-    // Unbuffered: QSaveFile loses an error of the flush that a buffered
-    // file does when it commits (a full disk then leaves an empty file), but
-    // sees every direct write that fails.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(file.errorString());
-    for (const QByteArrayView part : parts)
-        if (file.write(part.data(), part.size()) != part.size())
-            fail(file.errorString());
-    // QSaveFile forgets the reason once commit() has failed, so the text is
-    // taken before and after: a flush error shows up in either.
-    const QString before = file.errorString();
-    if (!file.commit()) {
-        const QString after = file.errorString();
-        throw QmError(QStringLiteral("无法保存文件“%1”：%2")
-                          .arg(QDir::toNativeSeparators(path),
-                               after.isEmpty() || after == QLatin1String("Unknown error") ? before : after));
-    }
-}
-
 namespace {
 
 QString saveError(const QString &path, const QString &reason)
@@ -57,11 +25,15 @@ QString saveError(const QString &path, const QString &reason)
     return QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// Named as QSaveFile names its temporary files, so that RemoveInterruptedSaves
-// knows them: the file's name, a dot and six letters.
+// What marks a file as one of the program's temporary files, between the
+// target's name and six random letters: no person names a file so, so
+// RemoveInterruptedSaves can tell the program's leftovers from a clerk's
+// "Target.xml.backup".
+const QString kTemporaryMark = QStringLiteral(".~qm418save-");
+
 QString temporaryName(const QString &path)
 {
-    QString name = path + u'.';
+    QString name = path + kTemporaryMark;
     for (int i = 0; i < 6; ++i) {
         const int letter = int(QRandomGenerator::global()->bounded(52));
         name += QChar(letter < 26 ? u'A' + letter : u'a' + letter - 26);
@@ -81,7 +53,7 @@ int createTemporary(const QString &path, QString &temporary)
     return handle;
 }
 
-// As QSaveFile does: a file that is replaced keeps its permissions.
+// A file that is replaced keeps its permissions.
 void keepPermissions(const QString &path, int handle)
 {
     struct stat old {};
@@ -92,11 +64,11 @@ void keepPermissions(const QString &path, int handle)
 // Writes all of `bytes`; false with errno set when the disk refuses. A
 // short write is followed by another, which tells why (a full disk, a size
 // limit) where the short one did not.
-bool writeAll(int handle, const QByteArray &bytes)
+bool writeAll(int handle, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t written = ::write(handle, bytes.data() + done, size_t(bytes.size() - done));
         if (written < 0 && errno != EINTR)
             return false;
         done += std::max<ssize_t>(written, 0);
@@ -104,12 +76,67 @@ bool writeAll(int handle, const QByteArray &bytes)
     return true;
 }
 
+bool flushFile(int handle)
+{
+#if defined(Q_OS_LINUX)
+    return ::fdatasync(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
 QString folderError(const QString &folder, int error)
 {
-    return QStringLiteral("无法保存文件夹“%1”中的文件：%2").arg(QDir::toNativeSeparators(folder), qt_error_string(error));
+    return QStringLiteral("无法保存文件夹“%1”中的文件：%2").arg(QDir::toNativeSeparators(folder), WriteFailureReason(error));
+}
+
+// A symbolic link stays one: what it points to is replaced.
+QString replacedFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
 } // namespace
+
+QString WriteFailureReason(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("磁盘空间不足");
+    return qt_error_string(error);
+}
+
+void WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    WriteFileAtomically(path, QList<QByteArrayView>{bytes});
+}
+
+void WriteFileAtomically(const QString &path, const QList<QByteArrayView> &parts)
+{
+    const QString target = replacedFile(path);
+    if (const QFileInfo info(target); info.exists() && !info.isWritable())
+        throw QmError(saveError(path, WriteFailureReason(EACCES)));
+    QString temporary;
+    const int handle = createTemporary(target, temporary);
+    if (handle < 0)
+        throw QmError(saveError(path, WriteFailureReason(errno)));
+    keepPermissions(target, handle);
+    bool done = std::all_of(parts.cbegin(), parts.cend(), [&](QByteArrayView part) { return writeAll(handle, part); })
+                && flushFile(handle);
+    int error = errno;
+    if (::close(handle) != 0 && done) {
+        done = false;
+        error = errno;
+    }
+    if (done && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        done = false;
+        error = errno;
+    }
+    if (!done) {
+        QFile::remove(temporary);
+        throw QmError(saveError(path, WriteFailureReason(error)));
+    }
+}
 
 AtomicFileSet::AtomicFileSet(const QString &folder)
     : m_folder(folder)
@@ -131,14 +158,14 @@ void AtomicFileSet::add(const QString &name, const QByteArray &bytes)
     QString temporary;
     const int handle = createTemporary(path, temporary);
     if (handle < 0)
-        fail(saveError(path, qt_error_string(errno)));
+        fail(saveError(path, WriteFailureReason(errno)));
     m_pending.append({path, temporary});
     keepPermissions(path, handle);
     const bool written = writeAll(handle, bytes);
     const int writeError = errno;
     const bool closed = ::close(handle) == 0;
     if (!written || !closed)
-        fail(saveError(path, qt_error_string(written ? errno : writeError)));
+        fail(saveError(path, WriteFailureReason(written ? errno : writeError)));
 }
 
 QString AtomicFileSet::pathOf(const QString &name)
@@ -154,7 +181,7 @@ void AtomicFileSet::openFolder(const QString &path)
 {
     m_folderHandle = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderHandle < 0)
-        fail(saveError(path, qt_error_string(errno)));
+        fail(saveError(path, WriteFailureReason(errno)));
 }
 
 void AtomicFileSet::commit()
@@ -184,7 +211,7 @@ void AtomicFileSet::flushToDisk()
         if (handle >= 0)
             ::close(handle);
         if (!flushed)
-            fail(saveError(file.path, qt_error_string(error)));
+            fail(saveError(file.path, WriteFailureReason(error)));
     }
 #endif
 }
@@ -194,7 +221,7 @@ void AtomicFileSet::renameIntoPlace()
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (std::rename(QFile::encodeName(m_pending[i].temporary).constData(),
                         QFile::encodeName(m_pending[i].path).constData()) != 0) {
-            const QString message = saveError(m_pending[i].path, qt_error_string(errno));
+            const QString message = saveError(m_pending[i].path, WriteFailureReason(errno));
             // Those before are in place and no longer temporary.
             m_pending.remove(0, i);
             fail(message);
@@ -218,8 +245,8 @@ void AtomicFileSet::fail(const QString &message)
 
 void RemoveInterruptedSaves(const QString &folder, const QStringList &nameFilters)
 {
-    // Qt names the temporary files of QSaveFile so.
-    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z]{6}$"));
+    static const QRegularExpression temporary(
+        QStringLiteral("^(.+)%1[A-Za-z]{6}$").arg(QRegularExpression::escape(kTemporaryMark)));
     QList<QRegularExpression> targets;
     for (const QString &filter : nameFilters)
         targets << QRegularExpression::fromWildcard(filter, Qt::CaseSensitive);

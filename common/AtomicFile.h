@@ -7,6 +7,10 @@
 
 namespace qm {
 
+// Why a write failed, for the clerk: "磁盘空间不足" for a full disk (the
+// one cause a clerk can mend), the system's text for any other `errno`.
+QString WriteFailureReason(int error);
+
 // Writes the whole file at once through a temporary file and a rename, so a
 // crash, a kill or a full disk leaves either the old file or the new one.
 // Throws QmError naming the file and the reason; the old file then stays.
@@ -57,9 +61,9 @@ private:
 };
 
 // A save that was interrupted (killed, power lost) can leave its temporary
-// file beside the target: the target's name, a dot and six letters. Removes
-// such files in `folder` whose target name matches one of `nameFilters`
-// (wildcards as QDir takes them); nothing else is touched.
+// file beside the target: the target's name, the program's own mark and six
+// letters. Removes such files in `folder` whose target name matches one of
+// `nameFilters` (wildcards as QDir takes them); nothing else is touched.
 void RemoveInterruptedSaves(const QString &folder, const QStringList &nameFilters);
 
 // Reads a whole file; throws QmError naming the file when it cannot.

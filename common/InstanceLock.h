@@ -13,10 +13,15 @@ namespace qm {
 class ProgramFolderLock : public QObject {
 public:
     explicit ProgramFolderLock(const QString &folder, QObject *parent = nullptr);
-    // False when another running copy holds the folder.
+    // False when another running copy holds the folder, or when the lock
+    // file could not be made.
     bool isHeld() const { return m_file.isLocked(); }
+    // Why the lock file could not be made (a full disk, a folder that may
+    // not be written), naming it; empty when held or held by another copy.
+    QString Problem() const;
 
 private:
+    QString m_folder;
     QLockFile m_file;
 };
 

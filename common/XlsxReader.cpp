@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 #include "common/SheetRows.h"
 #include "common/Spreadsheet.h"
+#include "common/XmlFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,9 +14,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace qm {
 
@@ -31,8 +32,43 @@ QmError badWorkbook(const QString &sourceName, const QString &reason)
     return QmError(QStringLiteral("表格文件“%1”不是有效的 Excel 文件：%2").arg(shown(sourceName), reason));
 }
 
-// The archive held in memory; parts are read with their uncompressed size
-// capped, whatever their headers claim.
+QmError partTooLarge(const QString &sourceName, const QString &part)
+{
+    return QmError(QStringLiteral("表格文件“%1”中的“%2”解压后超过 %3 MB，不予读取。")
+                       .arg(shown(sourceName), part)
+                       .arg(kMaxSheetPartBytes / (1024 * 1024)));
+}
+
+// One part of the archive, unpacked chunk by chunk as it is read, its size
+// capped whatever its header claims: a reader that has what it needs stops
+// before the rest is ever unpacked.
+class PartStream {
+public:
+    PartStream(zip_file_t *file, QString sourceName, QString part)
+        : m_file(file, zip_fclose), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
+
+    // The next chunk; empty at the end of the part.
+    QByteArray Next()
+    {
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        const zip_int64_t got = zip_fread(m_file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+        if (got < 0)
+            throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_file_strerror(m_file.get())));
+        m_read += got;
+        if (m_read > kMaxSheetPartBytes)
+            throw partTooLarge(m_sourceName, m_part);
+        chunk.truncate(qsizetype(got));
+        return chunk;
+    }
+
+private:
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> m_file;
+    QString m_sourceName;
+    QString m_part;
+    qint64 m_read = 0;
+};
+
+// The archive held in memory.
 class Archive {
 public:
     Archive(const QByteArray &bytes, const QString &sourceName) : m_sourceName(sourceName)
@@ -55,74 +91,65 @@ public:
     Archive(const Archive &) = delete;
     Archive &operator=(const Archive &) = delete;
 
-    // The part's bytes; nothing when the archive has no such part.
-    std::optional<QByteArray> Read(const QString &name) const
+    // The part to be read; null when the archive has no such part.
+    std::unique_ptr<PartStream> Open(const QString &name) const
     {
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(m_zip, utf8.constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            return std::nullopt;
+            return nullptr;
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
             && stat.size > zip_uint64_t(kMaxSheetPartBytes))
-            throw tooLarge(name);
-        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(m_zip, zip_uint64_t(index), 0),
-                                                                      zip_fclose);
+            throw partTooLarge(m_sourceName, name);
+        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file)
             throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_strerror(m_zip)));
-        QByteArray bytes;
-        char chunk[65536];
-        for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
-            if (got < 0)
-                throw badWorkbook(m_sourceName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
-            if (got == 0)
-                return bytes;
-            if (bytes.size() + got > kMaxSheetPartBytes)
-                throw tooLarge(name);
-            bytes.append(chunk, qsizetype(got));
-        }
+        return std::make_unique<PartStream>(file, m_sourceName, name);
     }
 
 private:
-    QmError tooLarge(const QString &name) const
-    {
-        return QmError(QStringLiteral("表格文件“%1”中的“%2”解压后超过 %3 MB，不予读取。")
-                           .arg(shown(m_sourceName), name)
-                           .arg(kMaxSheetPartBytes / (1024 * 1024)));
-    }
-
     QString m_sourceName;
     zip_t *m_zip = nullptr;
 };
 
-// A reader over one part that refuses document type declarations (the
-// workbook formats have none) and reports malformed XML with its place.
+// A reader over one part, fed as it unpacks, that refuses document type
+// declarations (the workbook formats have none) and nesting deeper than any
+// workbook part goes, and reports malformed XML with its place. Every token
+// passes through step(), so no element of a hostile part is followed
+// further down than kMaxXmlDepth levels.
 class PartReader : public QXmlStreamReader {
 public:
-    PartReader(const QByteArray &bytes, QString sourceName, QString part)
-        : QXmlStreamReader(bytes), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
+    PartReader(std::unique_ptr<PartStream> stream, QString sourceName, QString part)
+        : m_stream(std::move(stream)), m_sourceName(std::move(sourceName)), m_part(std::move(part)) {}
 
     // The next start or end element; false at the end of the part.
     bool NextElement()
     {
-        while (!atEnd()) {
-            const TokenType token = readNext();
-            if (token == DTD)
-                throw Fail(QStringLiteral("含有文档类型声明"));
+        for (;;) {
+            const TokenType token = step();
             if (token == StartElement || token == EndElement)
                 return true;
+            if (token == EndDocument)
+                return false;
         }
-        if (hasError())
-            throw Fail(errorString());
-        return false;
     }
     bool StartOf(QStringView element) const { return isStartElement() && name() == element; }
     bool EndOf(QStringView element) const { return isEndElement() && name() == element; }
     QString Attribute(const char *attribute) const
     {
         return attributes().value(QLatin1StringView(attribute)).toString();
+    }
+
+    // Passes over the rest of the current element, up to its end.
+    void Skip()
+    {
+        for (int open = 1; open > 0;) {
+            if (!NextElement())
+                throw Fail(QStringLiteral("元素没有结束"));
+            open += isStartElement() ? 1 : -1;
+        }
     }
 
     // The text of the current element's "t" descendants, phonetic runs left
@@ -133,17 +160,27 @@ public:
         QString text;
         while (NextElement() && !EndOf(element)) {
             if (StartOf(u"rPh"))
-                skipCurrentElement();
+                Skip();
             else if (StartOf(u"t"))
                 text += ElementText();
         }
         return text;
     }
+    // The text of the current element, its children's text included.
     QString ElementText()
     {
-        const QString text = readElementText(QXmlStreamReader::IncludeChildElements);
-        if (hasError())
-            throw Fail(errorString());
+        QString text;
+        for (int open = 1; open > 0;) {
+            const TokenType token = step();
+            if (token == EndDocument)
+                throw Fail(QStringLiteral("元素没有结束"));
+            if (token == Characters || token == EntityReference)
+                text += this->text();
+            else if (token == StartElement)
+                ++open;
+            else if (token == EndElement)
+                --open;
+        }
         return text;
     }
 
@@ -157,8 +194,38 @@ public:
     }
 
 private:
+    // The next token, more of the part added while the reader runs out of
+    // it. Throws for malformed XML; once at the end, stays there.
+    TokenType step()
+    {
+        if (m_ended)
+            return EndDocument;
+        TokenType token = readNext();
+        while (token == Invalid && error() == PrematureEndOfDocumentError && m_stream) {
+            const QByteArray chunk = m_stream->Next();
+            if (chunk.isEmpty())
+                m_stream.reset();
+            else
+                addData(chunk);
+            token = readNext();
+        }
+        if (token == Invalid)
+            throw Fail(errorString());
+        m_ended = token == EndDocument;
+        if (token == DTD)
+            throw Fail(QStringLiteral("含有文档类型声明"));
+        if (token == StartElement && ++m_depth > kMaxXmlDepth)
+            throw badWorkbook(m_sourceName, QStringLiteral("“%1”中的元素嵌套超过 %2 层").arg(m_part).arg(kMaxXmlDepth));
+        if (token == EndElement)
+            --m_depth;
+        return token;
+    }
+
+    std::unique_ptr<PartStream> m_stream;
     QString m_sourceName;
     QString m_part;
+    int m_depth = 0;
+    bool m_ended = false;
 };
 
 // The folder of a part ("xl" for "xl/workbook.xml").
@@ -190,10 +257,10 @@ QHash<QString, Relationship> relationshipsOf(const Archive &archive, const QStri
     const QString relsName = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/")
         + part.mid(folder.isEmpty() ? 0 : folder.size() + 1) + QStringLiteral(".rels");
     QHash<QString, Relationship> relationships;
-    const std::optional<QByteArray> bytes = archive.Read(relsName);
-    if (!bytes)
+    std::unique_ptr<PartStream> stream = archive.Open(relsName);
+    if (!stream)
         return relationships;
-    PartReader reader(*bytes, sourceName, relsName);
+    PartReader reader(std::move(stream), sourceName, relsName);
     while (reader.NextElement())
         if (reader.StartOf(u"Relationship") && reader.Attribute("TargetMode") != QLatin1String("External"))
             relationships.insert(reader.Attribute("Id"),
@@ -242,14 +309,15 @@ bool isBuiltInDateFormat(int id)
 }
 
 // For each cell format index: whether it shows a date.
-QList<bool> dateFormatsOf(const std::optional<QByteArray> &bytes, const QString &sourceName, const QString &part)
+QList<bool> dateFormatsOf(const Archive &archive, const QString &sourceName, const QString &part)
 {
     QList<bool> dates;
-    if (!bytes)
+    std::unique_ptr<PartStream> stream = archive.Open(part);
+    if (!stream)
         return dates;
     QHash<int, bool> customIsDate;
     bool inCellFormats = false;
-    PartReader reader(*bytes, sourceName, part);
+    PartReader reader(std::move(stream), sourceName, part);
     while (reader.NextElement()) {
         if (reader.StartOf(u"numFmt")) {
             customIsDate.insert(reader.Attribute("numFmtId").toInt(), isDateFormatCode(reader.Attribute("formatCode")));
@@ -265,30 +333,31 @@ QList<bool> dateFormatsOf(const std::optional<QByteArray> &bytes, const QString 
     return dates;
 }
 
-QStringList sharedStringsOf(const std::optional<QByteArray> &bytes, const QString &sourceName, const QString &part)
-{
-    QStringList strings;
-    if (!bytes)
-        return strings;
-    PartReader reader(*bytes, sourceName, part);
-    while (reader.NextElement())
-        if (reader.StartOf(u"si"))
-            strings << reader.RunsText();
-    return strings;
-}
+// Up to 2^53 every whole number has a number of its own; beyond, numbers
+// skip whole numbers.
+constexpr double kLargestExactWhole = 9007199254740992.0;
 
-// Plain decimals as the clerk typed them: whole numbers without a point
-// (account numbers of up to 15 digits stay whole), others with up to 15
-// significant digits.
+// Plain decimals as the clerk typed them: whole numbers in full as far as a
+// number holds them exactly (account and card numbers of 16 digits among
+// them), others with up to 15 significant digits.
 QString numberText(const QString &value)
 {
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return value;
-    if (number == std::floor(number) && std::fabs(number) < 1e15)
+    if (number == std::floor(number) && std::fabs(number) <= kLargestExactWhole)
         return QString::number(qint64(number));
     return QString::number(number, 'g', 15);
+}
+
+// Excel keeps 15 significant digits of a number: a number of more digits
+// lost the ones past them as it was typed.
+bool isLongNumber(const QString &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) && std::fabs(number) >= 1e15;
 }
 
 // Excel counts days from 1899-12-31 as day 1 and takes 1900 for a leap
@@ -322,17 +391,63 @@ int columnOfReference(const QString &reference)
 }
 
 struct WorkbookParts {
-    QString sheet;
-    QStringList sharedStrings;
+    QStringList sheetNames;
+    // The parts of the sheets, in the order of their names.
+    QStringList sheets;
+    QString sharedStrings;
     QList<bool> dateFormats;
     bool date1904 = false;
 };
 
+// A cell as the sheet holds it: its text, or the index of the shared string
+// that is its text.
+struct SheetCell {
+    int column = 0;
+    QString text;
+    qint64 shared = -1;
+    bool longNumber = false;
+};
+
+struct SheetLine {
+    int row = 0;
+    QList<SheetCell> cells;
+};
+
+// The shared strings of `indexes` (sorted, none twice). The strings no cell
+// of the sheet points to are passed over unkept, and reading (and
+// unpacking) ends at the last one needed: what the sheet takes is bounded by
+// its own cells, whatever number of strings the part lists.
+QHash<qint64, QString> sharedStringsOf(const Archive &archive, const QString &sourceName, const QString &part,
+                                       const QList<qint64> &indexes)
+{
+    QHash<qint64, QString> strings;
+    if (indexes.isEmpty())
+        return strings;
+    std::unique_ptr<PartStream> stream = archive.Open(part);
+    if (!stream)
+        return strings;
+    PartReader reader(std::move(stream), sourceName, part);
+    qsizetype next = 0;
+    for (qint64 index = 0; next < indexes.size() && reader.NextElement();) {
+        if (!reader.StartOf(u"si"))
+            continue;
+        if (index == indexes.at(next)) {
+            strings.insert(index, reader.RunsText());
+            ++next;
+        } else {
+            reader.Skip();
+        }
+        ++index;
+    }
+    return strings;
+}
+
 class SheetReader {
 public:
-    SheetReader(const WorkbookParts &parts, const QByteArray &bytes, SheetRows &rows)
-        : m_parts(parts), m_reader(bytes, rows.SourceName(), parts.sheet), m_rows(rows) {}
+    SheetReader(const WorkbookParts &parts, const QString &sheet, std::unique_ptr<PartStream> stream, SheetRows &rows)
+        : m_parts(parts), m_reader(std::move(stream), rows.SourceName(), sheet), m_rows(rows) {}
 
+    // Reads the sheet's cells; shared strings stay indexes until Finish.
     void Run()
     {
         while (m_reader.NextElement()) {
@@ -341,13 +456,50 @@ public:
         }
     }
 
+    // The shared strings the cells point to, sorted.
+    QList<qint64> SharedIndexes() const
+    {
+        QList<qint64> indexes;
+        for (const SheetLine &line : m_lines)
+            for (const SheetCell &cell : line.cells)
+                if (cell.shared >= 0)
+                    indexes << cell.shared;
+        std::sort(indexes.begin(), indexes.end());
+        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        return indexes;
+    }
+
+    // Puts the shared strings into their cells and hands the rows on.
+    void Finish(const QHash<qint64, QString> &strings)
+    {
+        for (const SheetLine &line : std::as_const(m_lines)) {
+            QStringList cells;
+            QList<int> longNumbers;
+            for (const SheetCell &cell : line.cells) {
+                const QString text = cell.shared < 0 ? cell.text : sharedString(strings, line.row, cell.shared);
+                if (text.isEmpty())
+                    continue;
+                while (cells.size() <= cell.column)
+                    cells << QString();
+                cells[cell.column] = text;
+                if (cell.longNumber)
+                    longNumbers << cell.column;
+            }
+            m_rows.Add(line.row, cells, longNumbers);
+        }
+    }
+
 private:
     void readRow()
     {
-        bool ok = false;
-        const int number = m_reader.Attribute("r").toInt(&ok);
-        m_row = ok && number > 0 ? number : m_row + 1;
-        QStringList cells;
+        const QString number = m_reader.Attribute("r");
+        bool ok = true;
+        const qint64 row = number.isEmpty() ? qint64(m_row) + 1 : number.toLongLong(&ok);
+        if (!ok || row < 1)
+            throw m_reader.Fail(QStringLiteral("行号“%1”无效").arg(number));
+        m_rows.CheckRow(row);
+        m_row = int(row);
+        SheetLine line{m_row, {}};
         int column = -1;
         while (m_reader.NextElement() && !m_reader.EndOf(u"row")) {
             if (!m_reader.StartOf(u"c"))
@@ -358,17 +510,18 @@ private:
                 throw m_reader.Fail(QStringLiteral("单元格位置“%1”无效").arg(reference));
             column = referenced;
             m_rows.CheckColumn(m_row, column);
-            const QString text = readCell();
-            if (text.isEmpty())
+            SheetCell cell = readCell();
+            if (cell.text.isEmpty() && cell.shared < 0)
                 continue;
-            while (cells.size() <= column)
-                cells << QString();
-            cells[column] = text;
+            cell.column = column;
+            m_rows.CheckCells(++m_cells);
+            line.cells << cell;
         }
-        m_rows.Add(m_row, cells);
+        if (!line.cells.isEmpty())
+            m_lines << line;
     }
 
-    QString readCell()
+    SheetCell readCell()
     {
         const QString type = m_reader.Attribute("t");
         const int format = m_reader.Attribute("s").toInt();
@@ -380,15 +533,19 @@ private:
             else if (m_reader.StartOf(u"is"))
                 inlineText = m_reader.RunsText();
             else if (m_reader.isStartElement())
-                m_reader.skipCurrentElement();
+                m_reader.Skip();
         }
-        return cellText(type, format, value, inlineText);
+        if (type == QLatin1String("s"))
+            return SheetCell{0, QString(), sharedIndex(value)};
+        SheetCell cell{0, cellText(type, format, value, inlineText)};
+        cell.longNumber = isNumberType(type) && !m_parts.dateFormats.value(format) && isLongNumber(value);
+        return cell;
     }
+
+    static bool isNumberType(const QString &type) { return type.isEmpty() || type == QLatin1String("n"); }
 
     QString cellText(const QString &type, int format, const QString &value, const QString &inlineText) const
     {
-        if (type == QLatin1String("s"))
-            return sharedString(value);
         if (type == QLatin1String("inlineStr"))
             return inlineText;
         if (type == QLatin1String("b"))
@@ -402,68 +559,96 @@ private:
         return m_parts.dateFormats.value(format) ? dateText(value, m_parts.date1904) : numberText(value);
     }
 
-    QString sharedString(const QString &value) const
+    qint64 sharedIndex(const QString &value) const
     {
         bool ok = false;
-        const qsizetype index = value.toLongLong(&ok);
-        if (!ok || index < 0 || index >= m_parts.sharedStrings.size())
-            throw m_reader.Fail(QStringLiteral("共享字符串序号“%1”超出范围").arg(value));
-        return m_parts.sharedStrings.at(index);
+        const qint64 index = value.toLongLong(&ok);
+        if (!ok || index < 0)
+            throw m_reader.Fail(QStringLiteral("共享字符串序号“%1”无效").arg(value));
+        return index;
+    }
+
+    QString sharedString(const QHash<qint64, QString> &strings, int row, qint64 index) const
+    {
+        const auto found = strings.constFind(index);
+        if (found == strings.cend())
+            throw badWorkbook(m_rows.SourceName(),
+                              QStringLiteral("第 %1 行的共享字符串序号“%2”超出范围").arg(row).arg(index));
+        return *found;
     }
 
     const WorkbookParts &m_parts;
     PartReader m_reader;
     SheetRows &m_rows;
+    QList<SheetLine> m_lines;
+    qint64 m_cells = 0;
     int m_row = 0;
 };
 
-// The workbook's first sheet and what it needs, found through the package's
+// The workbook's sheets and what they need, found through the package's
 // relationships as Excel writes them.
 WorkbookParts workbookParts(const Archive &archive, const QString &sourceName)
 {
     const QString workbook =
         targetOfType(relationshipsOf(archive, QString(), sourceName), u"/officeDocument", QStringLiteral("xl/workbook.xml"));
-    const std::optional<QByteArray> bytes = archive.Read(workbook);
-    if (!bytes)
+    std::unique_ptr<PartStream> stream = archive.Open(workbook);
+    if (!stream)
         throw badWorkbook(sourceName, QStringLiteral("缺少工作簿“%1”").arg(workbook));
     const QHash<QString, Relationship> relationships = relationshipsOf(archive, workbook, sourceName);
 
     WorkbookParts parts;
-    PartReader reader(*bytes, sourceName, workbook);
+    PartReader reader(std::move(stream), sourceName, workbook);
     while (reader.NextElement()) {
         if (reader.StartOf(u"workbookPr")) {
             const QString date1904 = reader.Attribute("date1904");
             parts.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
-        } else if (reader.StartOf(u"sheet") && parts.sheet.isEmpty()) {
+        } else if (reader.StartOf(u"sheet")) {
             // The relationship id is the one attribute of a namespace.
+            QString sheet;
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
-                    parts.sheet = relationships.value(attribute.value().toString()).target;
-            if (parts.sheet.isEmpty())
-                throw badWorkbook(sourceName, QStringLiteral("找不到第一张工作表"));
+                    sheet = relationships.value(attribute.value().toString()).target;
+            const QString name = reader.Attribute("name");
+            if (sheet.isEmpty())
+                throw badWorkbook(sourceName, QStringLiteral("找不到工作表“%1”").arg(name));
+            parts.sheetNames << name;
+            parts.sheets << sheet;
         }
     }
-    if (parts.sheet.isEmpty())
+    if (parts.sheets.isEmpty())
         throw badWorkbook(sourceName, QStringLiteral("工作簿中没有工作表"));
-    const QString strings = targetOfType(relationships, u"/sharedStrings", QString());
-    parts.sharedStrings = sharedStringsOf(archive.Read(strings), sourceName, strings);
+    parts.sharedStrings = targetOfType(relationships, u"/sharedStrings", QString());
     const QString styles = targetOfType(relationships, u"/styles", QString());
-    parts.dateFormats = dateFormatsOf(archive.Read(styles), sourceName, styles);
+    parts.dateFormats = dateFormatsOf(archive, sourceName, styles);
     return parts;
 }
 
 } // namespace
 
-Sheet ParseXlsx(const QByteArray &bytes, const QString &sourceName)
+Sheet ParseXlsx(const QByteArray &bytes, const QString &sourceName, int sheetIndex)
 {
     const Archive archive(bytes, sourceName);
     const WorkbookParts parts = workbookParts(archive, sourceName);
-    const std::optional<QByteArray> sheet = archive.Read(parts.sheet);
+    if (sheetIndex < 0 || sheetIndex >= parts.sheets.size())
+        throw badWorkbook(sourceName, QStringLiteral("没有第 %1 张工作表").arg(sheetIndex + 1));
+    const QString &part = parts.sheets.at(sheetIndex);
+    std::unique_ptr<PartStream> sheet = archive.Open(part);
     if (!sheet)
-        throw badWorkbook(sourceName, QStringLiteral("缺少工作表“%1”").arg(parts.sheet));
+        throw badWorkbook(sourceName, QStringLiteral("缺少工作表“%1”").arg(part));
     SheetRows rows(sourceName);
-    SheetReader(parts, *sheet, rows).Run();
-    return rows.Take();
+    SheetReader reader(parts, part, std::move(sheet), rows);
+    reader.Run();
+    reader.Finish(sharedStringsOf(archive, sourceName, parts.sharedStrings, reader.SharedIndexes()));
+    Sheet read = rows.Take();
+    read.sheetNames = parts.sheetNames;
+    read.sheetIndex = sheetIndex;
+    return read;
+}
+
+QStringList XlsxSheetNames(const QByteArray &bytes, const QString &sourceName)
+{
+    const Archive archive(bytes, sourceName);
+    return workbookParts(archive, sourceName).sheetNames;
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <QDir>
@@ -401,7 +402,8 @@ bool isXmlChar(char32_t c)
 // character reference, so the encoder never has to substitute anything.
 QString makeEncodable(const QString &xml, const QByteArray &encoding)
 {
-    QStringEncoder probe(encoding.constData(), QStringEncoder::Flag::Stateless);
+    std::optional<QStringEncoder> probe;
+    probe.emplace(encoding.constData(), QStringEncoder::Flag::Stateless);
     QString out;
     out.reserve(xml.size());
     for (qsizetype i = 0; i < xml.size(); ++i) {
@@ -424,9 +426,13 @@ QString makeEncodable(const QString &xml, const QByteArray &encoding)
         i += length - 1;
         if (!isXmlChar(code))
             continue;
-        const QByteArray encoded = probe.encode(unit);
-        if (probe.hasError() || encoded.isEmpty()) {
-            probe.resetState();
+        const QByteArray encoded = probe->encode(unit);
+        if (probe->hasError() || encoded.isEmpty()) {
+            // An encoder reports an error for good once it had one, and
+            // resetState() does not clear it (nor does assigning a new one):
+            // every later character would turn into a reference. A new
+            // encoder goes on.
+            probe.emplace(encoding.constData(), QStringEncoder::Flag::Stateless);
             out += QStringLiteral("&#%1;").arg(quint32(code));
         } else {
             out += unit;

@@ -1,6 +1,7 @@
 #include "controls/TQmEditComboBox.h"
 
 #include "common/EncodedText.h"
+#include "common/WheelFocus.h"
 #include "controls/Binding.h"
 #include "targets/TargetStore.h"
 
@@ -17,7 +18,6 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
-#include <QWheelEvent>
 
 namespace qm {
 
@@ -63,9 +63,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    // The wheel over a combo the clerk is not working in scrolls the page
-    // instead of changing the value.
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void placeLineEdit();
@@ -145,6 +142,9 @@ TQmEditComboBox::ComboBox::ComboBox(TQmEditComboBox *owner)
     setLineEdit(new ComboLineEdit(owner, this));
     setInsertPolicy(QComboBox::NoInsert);
     placeLineEdit();
+    // The wheel over a combo the clerk is not working in scrolls the page
+    // instead of changing the value.
+    ChangeOnWheelOnlyWithFocus(this);
 }
 
 void TQmEditComboBox::ComboBox::SetDropDownLook(bool dropDown)
@@ -190,14 +190,6 @@ void TQmEditComboBox::ComboBox::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     lineEdit()->update();
     m_owner->PostPointerNotice(false);
-}
-
-void TQmEditComboBox::ComboBox::wheelEvent(QWheelEvent *event)
-{
-    if (hasFocus())
-        QComboBox::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 TQmEditComboBox::TQmEditComboBox(QWidget *parent)

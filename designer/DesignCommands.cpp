@@ -128,6 +128,8 @@ bool PropertyCommand::mergeWith(const QUndoCommand *other)
         return false;
     m_after = next->m_after;
     m_nameAfter = next->m_nameAfter;
+    // Typed back to where the run began: no step at all.
+    setObsolete(m_after == m_before);
     return true;
 }
 

@@ -230,14 +230,26 @@ bool TDesignerHook::isPage(const QWidget *widget) const
     return widget == m_page;
 }
 
+bool TDesignerHook::isDesigned(const QWidget *widget) const
+{
+    if (isPage(widget))
+        return true;
+    const auto *control = qobject_cast<const TQmControl *>(widget);
+    return control && control->parentWidget() == m_page;
+}
+
+// A window of its own that the page owns (its edit-mode menu, a message box)
+// keeps its input: it is no control, and eating its keys and clicks would
+// leave it open for good.
 QWidget *TDesignerHook::senderOf(QWidget *widget) const
 {
     QWidget *control = widget;
-    while (control && control != m_page && control->parentWidget() != m_page)
+    while (control && control != m_page && control->parentWidget() != m_page) {
+        if (control->isWindow())
+            return nullptr;
         control = control->parentWidget();
-    if (!control || qobject_cast<TGrabHandle *>(control))
-        return nullptr;
-    return control;
+    }
+    return control && isDesigned(control) ? control : nullptr;
 }
 
 // Qt hands a release to the widget that took the press. Without a drag
@@ -273,9 +285,12 @@ QList<QWidget *> TDesignerHook::Selection() const
 
 void TDesignerHook::Select(QWidget *control)
 {
+    if (!isDesigned(control) || IsSelected(control))
+        return;
     m_selection << control;
     // A control freed while selected leaves the selection with its handles.
-    connect(control, &QObject::destroyed, this, [this, control] { Deselect(control); }, Qt::UniqueConnection);
+    // Deselect drops this connection, so it is made once per selection.
+    connect(control, &QObject::destroyed, this, [this, control] { Deselect(control); });
     // Millimetre geometry written elsewhere (the panel) moves the handles too.
     if (auto *field = qobject_cast<TQmControl *>(control))
         connect(field, &TQmControl::GeometryWritten, this, &TDesignerHook::redrawShownHandles, Qt::UniqueConnection);

@@ -88,6 +88,8 @@ public:
 
     TfrmPage *Page() const { return m_page; }
 
+    // Appends the page or one of its field controls to the selection with its
+    // handles; anything else, or a control already selected, is left alone.
     void Select(QWidget *control);
     void ClearSelection();
     void Deselect(QWidget *control);
@@ -142,9 +144,12 @@ private:
     void redrawShownHandles();
     void hook(QObject *object);
     void unhook(QObject *object);
-    // The page, or the control of the page that holds `widget`; nullptr for
-    // what the designer leaves alone (grab handles, anything off the page).
+    // The page, or the field control of the page that holds `widget`;
+    // nullptr for what the designer leaves alone (grab handles, name tags,
+    // windows the page owns, anything off the page).
     QWidget *senderOf(QWidget *widget) const;
+    // Only the page and its field controls are selected, moved and deleted.
+    bool isDesigned(const QWidget *widget) const;
     QWidget *releaseSender(QWidget *pressed, const QPoint &global) const;
     bool isPage(const QWidget *widget) const;
     QPoint confined(const QPoint &global) const;

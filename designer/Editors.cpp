@@ -1,30 +1,15 @@
 #include "designer/Editors.h"
 
+#include "common/WheelFocus.h"
 #include "designer/ListEditors.h"
 #include "designer/TextEditors.h"
 #include "rtti/ControlDescription.h"
 
-#include <QEvent>
 #include <QWidget>
 
 namespace qm {
 
 namespace {
-
-class WheelGuard final : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Wheel)
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->hasFocus())
-            return false;
-        // Handed on to the scrolling panel behind the row.
-        event->ignore();
-        return true;
-    }
-};
 
 template <typename Editor>
 void registerEditor(const char *name)
@@ -49,10 +34,9 @@ void RegisterEditorKinds()
 
 void fitEditorToRow(QWidget *editor)
 {
-    static WheelGuard guard;
     editor->resize(kEditorColumnWidth, kEditorRowHeight);
     editor->setFixedHeight(kEditorRowHeight);
-    editor->installEventFilter(&guard);
+    ChangeOnWheelOnlyWithFocus(editor);
 }
 
 EditorProperties::EditorProperties(QWidget *editor)

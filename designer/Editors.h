@@ -15,8 +15,8 @@ void RegisterEditorKinds();
 constexpr int kEditorColumnWidth = 136;
 constexpr int kEditorRowHeight = 20;
 
-// Sizes an editor for its row. The mouse wheel reaches it only while it has
-// the focus: scrolling the panel over a row must never change a value.
+// Sizes an editor for its row. The wheel changes it only while it has the
+// focus: scrolling the panel over a row must never change a value.
 void fitEditorToRow(QWidget *editor);
 
 // The object behind an editor's "Properties": the editor kind's settings and

@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 #include "common/UpdatesLock.h"
 #include "common/DelimitedText.h"
+#include "common/HintBox.h"
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
@@ -48,6 +49,11 @@ QString childText(const QDomElement &element, const QString &name)
 QString editorClassOf(const QDomElement &editer)
 {
     return editer.firstChildElement().isNull() ? editer.text().trimmed() : childText(editer, QStringLiteral("Class")).trimmed();
+}
+
+bool isNameRow(const QDomElement &row)
+{
+    return childText(row, QStringLiteral("Property")).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
 }
 
 bool isNumberEditor(const QWidget *editor)
@@ -309,6 +315,8 @@ void TfrmAttrSet::buildRow(const QDomElement &row)
     ApplyAttributes(editer.firstChildElement(QStringLiteral("Attr")), editor, this);
     // Events are bound only now, so that showing the value ran no handler.
     ApplyAttributes(editer.firstChildElement(QStringLiteral("Event")), editor, this);
+    if (isNameRow(row))
+        watchNameEdit(editor);
     if (m_shown == m_page) {
         if (property.compare(QLatin1String("OffSetX"), Qt::CaseInsensitive) == 0)
             m_offSetXEditor = editor;
@@ -474,6 +482,45 @@ void TfrmAttrSet::SelectImg()
         emit PictureEdited(picture, before, picture->PictureBytes());
 }
 
+bool TfrmAttrSet::nameRefused(const QString &name) const
+{
+    if (name.isEmpty())
+        return true;
+    const QList<TQmControl *> controls = pageControls();
+    return std::any_of(controls.cbegin(), controls.cend(), [this, &name](const TQmControl *control) {
+        return control != m_shown && control->Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The name row writes as the clerk types, except a name the control cannot
+// take; when the edit ends on such a name, the control keeps the name it had
+// and the clerk is told why.
+void TfrmAttrSet::watchNameEdit(QWidget *editor)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    const auto *control = qobject_cast<const TQmControl *>(m_shown.data());
+    if (!edit || !control)
+        return;
+    m_nameBeforeEdit = control->Name();
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        const auto *control = qobject_cast<const TQmControl *>(m_shown.data());
+        if (!control || RowOf(edit).isNull())
+            return;
+        const QString typed = edit->text();
+        if (!nameRefused(typed)) {
+            m_nameBeforeEdit = control->Name();
+            return;
+        }
+        edit->setText(m_nameBeforeEdit);
+        const QString message = typed.isEmpty()
+            ? QStringLiteral("控件名称不能为空，已恢复为“%1”。").arg(m_nameBeforeEdit)
+            : QStringLiteral("名称“%1”已被其他控件使用，请换一个名称。").arg(typed);
+        // The edit may end because the focus is moving on: the box waits
+        // until that is over.
+        QMetaObject::invokeMethod(this, [this, message] { ShowHint(window(), message); }, Qt::QueuedConnection);
+    });
+}
+
 void TfrmAttrSet::NotifyEvent(QObject *editor)
 {
     const QDomElement row = RowOf(editor);
@@ -481,6 +528,8 @@ void TfrmAttrSet::NotifyEvent(QObject *editor)
         return;
     const PropertyRef target = FindProperty(m_shown, childText(row, QStringLiteral("Property")));
     const PropertyRef source = FindProperty(editor, childText(row, QStringLiteral("GetProp")));
+    if (isNameRow(row) && m_shown != m_page && source.IsValid() && nameRefused(ReadPropertyText(source)))
+        return;
     if (target.IsValid() && source.IsValid()) {
         const QString before = ReadPropertyText(target);
         try {

@@ -91,6 +91,10 @@ private:
     void buildRow(const QDomElement &row);
     void attachBindingPanel(QWidget *editor);
     void showError(const QString &message);
+    // Every control answers to a name of its own: empty names and names
+    // another control of the page has (in any letter case) are refused.
+    bool nameRefused(const QString &name) const;
+    void watchNameEdit(QWidget *editor);
 
     QList<TQmControl *> pageControls() const;
     static bool allowedInSyncGroup(const QString &kind, const TQmControl *control);
@@ -122,6 +126,8 @@ private:
     QHash<const QObject *, QDomElement> m_rowOf;
     QPointer<QWidget> m_offSetXEditor;
     QPointer<QWidget> m_offSetYEditor;
+    // The shown control's name when its name edit began.
+    QString m_nameBeforeEdit;
     TfrmPage *m_page = nullptr;
     TDesignerHook *m_designer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "common/EncodedText.h"
 #include "common/QmError.h"
+#include "common/Spreadsheet.h"
 #include "controls/Binding.h"
 #include "objects/ObjectDialogs.h"
 #include "objects/RecordsGrid.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +24,8 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qm {
 
@@ -309,6 +313,22 @@ bool askToImport(QWidget *parent, const ImportPlan &plan, const QString &kindNam
                    withDuplicates);
 }
 
+// The sheet of a workbook to import, asked when it has several; nothing
+// when the clerk cancels.
+std::optional<int> chooseSheet(QWidget *parent, const QString &path)
+{
+    const QStringList sheets = SpreadsheetSheetNames(path);
+    if (sheets.size() < 2)
+        return 0;
+    bool chosen = false;
+    const QString sheet = QInputDialog::getItem(parent, QStringLiteral("导入记录"),
+                                                QStringLiteral("工作簿中有 %1 张工作表，请选择要导入的一张：").arg(sheets.size()),
+                                                sheets, 0, false, &chosen);
+    if (!chosen)
+        return std::nullopt;
+    return int(sheets.indexOf(sheet));
+}
+
 } // namespace
 
 // A group object takes the records of a spreadsheet whose first row names
@@ -324,7 +344,10 @@ void TfrmChooseTarget::mniImportClick()
         return;
     const QDomElement kind = kindOf(entry);
     try {
-        const ImportPlan plan = PlanImport(kind, path);
+        const std::optional<int> sheet = chooseSheet(this, path);
+        if (!sheet)
+            return;
+        const ImportPlan plan = PlanImport(kind, path, *sheet);
         bool withDuplicates = false;
         if (!askToImport(this, plan, TargetStore::kindName(kind), withDuplicates))
             return;

@@ -2,6 +2,7 @@
 
 #include "common/DelimitedText.h"
 #include "common/EncodedText.h"
+#include "common/WheelFocus.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmEdit.h"
@@ -167,6 +168,7 @@ void TfrmSetTarget::Prepare(const QList<TQmControl *> &controls, const QObject *
         name->setBackground(control == edited ? kSkyBlue : palette().color(QPalette::Mid));
         tblSetTarget->setItem(row, 0, name);
         auto *field = new QComboBox(tblSetTarget);
+        ChangeOnWheelOnlyWithFocus(field);
         tblSetTarget->setCellWidget(row, 1, field);
         const QString listed = inEditedGroup(control) ? listedField(control) : QString();
         m_controls << control;

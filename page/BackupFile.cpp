@@ -1,16 +1,22 @@
 #include "page/BackupFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
+#include "page/TemplateDocument.h"
 #include "targets/TargetStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 namespace qm {
@@ -231,6 +237,20 @@ BackupFile::BackupFile(const QString &path)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throw QmError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    try {
+        readIndex();
+        checkIndex();
+        readTargets();
+        checkRangesApart();
+    } catch (const QmError &error) {
+        // The detail is for whoever looks into the file; the clerk needs
+        // to know first that the backup itself is at fault.
+        throw QmError(kDamagedBackup + QLatin1Char('\n') + error.message());
+    }
+}
+
+void BackupFile::readIndex()
+{
     const qint64 size = m_file.size();
     if (size < kLengthBytes)
         refuse(QStringLiteral("文件太短。"));
@@ -241,9 +261,7 @@ BackupFile::BackupFile(const QString &path)
     if (indexLength > kMaxXmlBytes)
         refuse(QStringLiteral("索引过大。"));
     m_dataEnd = size - kLengthBytes - indexLength;
-    m_index = ParseXml(readRange(m_dataEnd, indexLength), path);
-    checkIndex();
-    readTargets();
+    m_index = ParseXml(readRange(m_dataEnd, indexLength), m_path);
 }
 
 void BackupFile::refuse(const QString &reason) const
@@ -293,6 +311,40 @@ void BackupFile::readTargets()
     CheckStoreDocument(m_targets, m_path);
 }
 
+// The writer puts every document after the one before, so no byte of the
+// file belongs to two of them; a crafted index that points many templates at
+// one range would make a small file write far more than it holds.
+void BackupFile::checkRangesApart() const
+{
+    struct Range {
+        qint64 begin;
+        qint64 size;
+        QString name;
+    };
+    QList<Range> ranges;
+    const auto add = [&](const QDomElement &parent, const QString &beginName, const QString &sizeName,
+                         const QString &name) {
+        const qint64 begin = indexNumber(parent, beginName).value_or(-1);
+        const qint64 size = indexNumber(parent, sizeName).value_or(0);
+        if (begin != -1 && size > 0)
+            ranges.append({begin, size, name});
+    };
+    const QDomElement root = m_index.documentElement();
+    // An entry without a "File" has no document to write.
+    for (const QDomElement &kind : childElements(root, kKind))
+        for (const QDomElement &item : TemplatesOf(kind))
+            if (!childText(item, kFile).isEmpty())
+                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(childText(item, kFile)));
+    add(root, kTargetBegin, kTargetSize, QStringLiteral("对象数据"));
+    // Stable: of ranges that start alike, the two named come first in the index.
+    std::stable_sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
+    for (qsizetype i = 1; i < ranges.size(); ++i)
+        if (ranges[i - 1].begin + ranges[i - 1].size > ranges[i].begin)
+            refuse(QStringLiteral("%1与%2占用了同一段数据（第 %3 字节起）。")
+                       .arg(ranges[i - 1].name, ranges[i].name)
+                       .arg(ranges[i].begin));
+}
+
 QByteArray BackupFile::readRange(qint64 begin, qint64 size)
 {
     QByteArray bytes;
@@ -338,26 +390,61 @@ QDomElement findTarget(const QDomDocument &store, const QString &kindName)
     return QDomElement();
 }
 
-// The merge of a restore's categories and templates into the library. The
-// template documents are gathered and go in together at commit().
+// How a restore's report names a template: its category and its own
+// caption, as the clerk sees them in the dialog.
+QString templateName(const QDomElement &kind, const QDomElement &item)
+{
+    return QStringLiteral("模板“%1/%2”").arg(DecodeText(childText(kind, kCaption)), DecodeText(childText(item, kCaption)));
+}
+
+QString targetName(const QDomElement &kind)
+{
+    return QStringLiteral("对象“%1”").arg(DecodeText(childText(kind, kKindName)));
+}
+
+// Every template document a restore writes must fit on the disk before the
+// first is written: a full disk found half way would have filled it for
+// nothing. Each file takes whole blocks, so one more block per file counts.
+void checkRoom(const QString &folder, qint64 bytes, qsizetype files)
+{
+    const QStorageInfo disk(folder);
+    if (!disk.isValid())
+        return;
+    const qint64 needed = bytes + qint64(files) * qMax(disk.blockSize(), 4096);
+    if (disk.bytesAvailable() < needed) {
+        const QLocale locale;
+        throw QmError(QStringLiteral("磁盘空间不足：还原这些模板需要 %1，“%2”所在的磁盘只剩 %3。没有写入任何模板。")
+                          .arg(locale.formattedDataSize(needed), QDir::toNativeSeparators(folder),
+                               locale.formattedDataSize(disk.bytesAvailable())));
+    }
+}
+
+// The merge of a restore's categories and templates into the library. Each
+// template document is read as a template before it counts; the documents
+// go in together at commit().
 class TemplateMerge {
 public:
-    TemplateMerge(BackupFile &backup, bool overwrite)
-        : m_backup(backup), m_overwrite(overwrite), m_documents(modalFolder())
+    TemplateMerge(BackupFile &backup, bool overwrite, RestoreReport &report)
+        : m_backup(backup), m_overwrite(overwrite), m_report(report)
     {
     }
     void mergeKind(const KindRow &row, const QDomDocument &library);
-    void commit() { m_documents.commit(); }
+    void commit();
 
 private:
     using TemplatesByFile = QHash<QString, QDomElement>;
     static TemplatesByFile templatesByFile(const QDomElement &kind);
-    void mergeTemplate(QDomElement kind, TemplatesByFile &present, const QDomElement &item);
-    void extractTemplate(const QDomElement &item);
+    void mergeTemplate(QDomElement kind, TemplatesByFile &present, const QDomElement &backupKind,
+                       const QDomElement &item);
+    QString takeTemplate(const QDomElement &item);
 
     BackupFile &m_backup;
     const bool m_overwrite;
-    AtomicFileSet m_documents;
+    RestoreReport &m_report;
+    // The items whose documents go in: read again at commit(), so that only
+    // one document at a time is held.
+    QList<QDomElement> m_documents;
+    qint64 m_documentBytes = 0;
 };
 
 // A category's templates by "File", so that each template is looked up
@@ -374,29 +461,48 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
     return byFile;
 }
 
-void TemplateMerge::extractTemplate(const QDomElement &item)
+// Takes the item's document for commit() when it opens as a template; an
+// item without a document takes nothing. Returns why a damaged document is
+// refused, empty otherwise.
+QString TemplateMerge::takeTemplate(const QDomElement &item)
 {
     const QString file = childText(item, kFile);
     const QByteArray bytes = m_backup.TemplateBytes(item);
     if (file.isEmpty() || bytes.isEmpty())
-        return;
-    m_documents.add(file + QStringLiteral(".xml"), bytes);
+        return QString();
+    try {
+        CheckTemplateBytes(bytes, QStringLiteral("%1 中的 %2.xml").arg(QFileInfo(m_backup.path()).fileName(), file));
+    } catch (const QmError &error) {
+        return QStringLiteral("备份中的模板文件已损坏。") + error.message();
+    }
+    m_documents.append(item);
+    m_documentBytes += bytes.size();
+    return QString();
 }
 
-void TemplateMerge::mergeTemplate(QDomElement kind, TemplatesByFile &present, const QDomElement &item)
+void TemplateMerge::mergeTemplate(QDomElement kind, TemplatesByFile &present, const QDomElement &backupKind,
+                                  const QDomElement &item)
 {
+    const QString name = templateName(backupKind, item);
     const QDomElement fileElement = item.firstChildElement(kFile);
     const QDomElement found = present.value(fileElement.isNull() ? QStringLiteral("0") : fileElement.text());
-    if (!found.isNull() && !m_overwrite)
+    if (!found.isNull() && !m_overwrite) {
+        m_report.kept << name;
         return;
-    // The document first: an entry never points at a document that failed.
-    extractTemplate(item);
+    }
+    // The document first: an entry never points at a document that is
+    // damaged or failed.
+    if (const QString damage = takeTemplate(item); !damage.isEmpty()) {
+        m_report.skipped.append({name, damage});
+        return;
+    }
     if (found.isNull()) {
         QDomElement added = appendChild(kind, kItem);
         appendChild(added, kFile, childText(item, kFile));
         appendChild(added, kCaption, childText(item, kCaption));
         present.insert(childText(item, kFile), added);
     }
+    m_report.restored << name;
 }
 
 void TemplateMerge::mergeKind(const KindRow &row, const QDomDocument &library)
@@ -413,10 +519,21 @@ void TemplateMerge::mergeKind(const KindRow &row, const QDomDocument &library)
     TemplatesByFile present = templatesByFile(kind);
     for (const TemplateRow &templateRow : row.templates)
         if (templateRow.ticked)
-            mergeTemplate(kind, present, templateRow.item);
+            mergeTemplate(kind, present, row.kind, templateRow.item);
 }
 
-void mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
+void TemplateMerge::commit()
+{
+    checkRoom(modalFolder(), m_documentBytes, m_documents.size());
+    AtomicFileSet documents(modalFolder());
+    for (const QDomElement &item : m_documents)
+        documents.add(childText(item, kFile) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
+    documents.commit();
+}
+
+// Whether the data object went in; one of that name is kept unless
+// `overwrite`.
+bool mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
 {
     QDomElement kind = findTarget(store, childText(from, kKindName));
     if (kind.isNull()) {
@@ -425,18 +542,20 @@ void mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwr
         while (kind.hasChildNodes())
             kind.removeChild(kind.firstChild());
     } else {
-        return;
+        return false;
     }
     copyTarget(from, kind);
+    return true;
 }
 
 } // namespace
 
-void RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
-                   const ProgressStep &step)
+RestoreReport RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
+                            const ProgressStep &step)
 {
     QDir().mkpath(modalFolder());
-    TemplateMerge templates(backup, overwrite);
+    RestoreReport report;
+    TemplateMerge templates(backup, overwrite, report);
     for (const KindRow &row : rows.kinds) {
         step();
         if (row.ticked)
@@ -448,9 +567,10 @@ void RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto
     for (const TargetRow &row : rows.targets) {
         step();
         if (row.ticked)
-            mergeTarget(row.kind, store, overwrite);
+            (mergeTarget(row.kind, store, overwrite) ? report.restored : report.kept) << targetName(row.kind);
     }
     into.store->SaveStore();
+    return report;
 }
 
 } // namespace qm

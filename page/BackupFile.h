@@ -6,8 +6,10 @@
 #include <QList>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace qm {
 
@@ -78,12 +80,17 @@ private:
 
 // A backup file opened for restoring. It is outside input: its index must be
 // a backup index, every range it gives must lie inside the part of the file
-// before the index, every size must be positive or zero, and every template's
-// "File" must be a plain file name (or empty: no document), so that nothing
-// is read from outside the file and nothing is written outside "Modal/".
+// before the index, every size must be positive or zero, no two ranges may
+// share a byte (the writer puts each document after the last, so a restore
+// never writes more than the file holds), and every template's "File" must
+// be a plain file name (or empty: no document), so that nothing is read from
+// outside the file and nothing is written outside "Modal/". The data-object
+// document must read as the store reads its file.
 class BackupFile {
 public:
-    // Throws QmError naming the file and what is wrong with it.
+    // Throws QmError when the file cannot be opened, and one that leads with
+    // kDamagedBackup when it is not a whole backup, naming the file and what
+    // is wrong with it.
     explicit BackupFile(const QString &path);
 
     // The index, "ModalTree"; its kinds and items are the restore rows.
@@ -94,10 +101,13 @@ public:
     // The template bytes an item of the index points at; empty when it has
     // none ("Begin" -1 or "Size" 0). Throws QmError when they cannot be read.
     QByteArray TemplateBytes(const QDomElement &item);
+    QString path() const { return m_path; }
 
 private:
+    void readIndex();
     void checkIndex() const;
     void readTargets();
+    void checkRangesApart() const;
     QByteArray readRange(qint64 begin, qint64 size);
     [[noreturn]] void refuse(const QString &reason) const;
 
@@ -109,6 +119,9 @@ private:
     QDomDocument m_targets;
 };
 
+// What a clerk is told first about a file that is no whole backup.
+inline const QString kDamagedBackup = QStringLiteral("备份文件不完整或已损坏。");
+
 // Where a restore goes: the library index in memory, how to write it to its
 // file, and the data object store.
 struct RestoreInto {
@@ -117,18 +130,31 @@ struct RestoreInto {
     TargetStore *store = nullptr;
 };
 
+// What a restore did with each ticked template ("模板“category/template”")
+// and data object ("对象“name”").
+struct RestoreReport {
+    QStringList restored;
+    // Already in the library or the store, left as they were: `overwrite`
+    // was off.
+    QStringList kept;
+    // Damaged in the backup, so not written: each with the reason.
+    QList<std::pair<QString, QString>> skipped;
+};
+
 // Merges the ticked rows of `backup` into the library and the store. A
 // category is found by its "ID", a template within it by its "File", a data
 // object by its "KindName"; what is found is left alone unless `overwrite`:
 // then a category takes the backup's caption, a template's document is
 // replaced (its entry keeps its caption), a data object takes the backup's
-// fields and records. The template documents are put in place together once
-// the library's merge is done: a failure before then leaves every document
-// as it was, a failure while they go in leaves each one old or new, never
-// half-written. The library is saved after its documents, the store once its
-// own merge is done; throws QmError at the first failure, keeping what was
-// saved before.
-void RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
-                   const ProgressStep &step);
+// fields and records. A template document that would not open as a template
+// is not written and gets no new entry; the file of that name stays as it
+// was. The template documents are put in place together once the library's
+// merge is done and the disk is found to have room for them: a failure
+// before then leaves every document as it was, a failure while they go in
+// leaves each one old or new, never half-written. The library is saved after
+// its documents, the store once its own merge is done; throws QmError at the
+// first failure, keeping what was saved before.
+RestoreReport RestoreBackup(BackupFile &backup, const BackupRows &rows, const RestoreInto &into, bool overwrite,
+                            const ProgressStep &step);
 
 } // namespace qm

@@ -2,11 +2,17 @@
 
 #include "controls/AmountText.h"
 #include "controls/Binding.h"
+#include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
+#include "controls/TQmEditComboBox.h"
+#include "controls/TQmMemo.h"
 #include "page/Unt_Page.h"
+
+#include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -54,9 +60,38 @@ QString expectedKind(const TQmControl *control, const QString &text)
     return QString();
 }
 
+// Fields that show any text as it is, digits and all.
+bool isTextField(const TQmControl *control)
+{
+    if (qobject_cast<const TQmEdit *>(control))
+        return !isMoneyEdit(control);
+    if (qobject_cast<const TQmYear *>(control) || qobject_cast<const TQmMonth *>(control)
+        || qobject_cast<const TQmDay *>(control))
+        return false;
+    return qobject_cast<const TQmMemo *>(control) || qobject_cast<const TQmEditComboBox *>(control);
+}
+
+// A year in figures (two or four digits) as the year field shows years: of
+// its own length (today's century before two digits) and in capitals where
+// it writes capitals, as a year chosen from its list. Other text stays.
+QString yearText(const TQmYear *field, const QString &text)
+{
+    static const QRegularExpression figures(QStringLiteral("^([0-9]{2}|[0-9]{4})$"));
+    QString year = text.trimmed();
+    if (!figures.match(year).hasMatch())
+        return text;
+    if (field->YearSize() != 0)
+        year = year.right(2);
+    else if (year.size() == 2)
+        year = QString::number(QDate::currentDate().year()).left(2) + year;
+    return field->CnFont() == 1 ? YearToCapitals(year) : year;
+}
+
 void fillControl(TQmControl *control, const QString &text)
 {
-    if (qobject_cast<TQmCurEdit *>(control)) {
+    if (const auto *year = qobject_cast<const TQmYear *>(control)) {
+        SetValueText(control, yearText(year, text));
+    } else if (qobject_cast<TQmCurEdit *>(control)) {
         SetValueText(control, PlainAmountText(ReadAmount(text)));
     } else if (qobject_cast<TQmCheck *>(control)) {
         SetValueText(control, text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed());
@@ -98,9 +133,16 @@ QString BadCell::Message() const
 }
 
 BatchRecords::BatchRecords(TfrmPage &page, Sheet sheet)
-    : m_page(page), m_sheet(std::move(sheet))
+    : m_page(page)
 {
-    for (TQmControl *control : controlsTakingValues(page))
+    SetSheet(std::move(sheet));
+}
+
+void BatchRecords::SetSheet(Sheet sheet)
+{
+    m_sheet = std::move(sheet);
+    m_matches.clear();
+    for (TQmControl *control : controlsTakingValues(m_page))
         m_matches.append({control, automaticColumn(control, m_sheet.header)});
 }
 
@@ -119,6 +161,32 @@ bool BatchRecords::AnyColumnMatched() const
 {
     return std::any_of(m_matches.cbegin(), m_matches.cend(),
                        [](const ColumnMatch &match) { return match.control && match.column >= 0; });
+}
+
+QStringList BatchRecords::LongNumberWarnings() const
+{
+    QList<int> columns;
+    for (const ColumnMatch &match : m_matches)
+        if (match.control && match.column >= 0 && isTextField(match.control) && !columns.contains(match.column))
+            columns << match.column;
+    std::sort(columns.begin(), columns.end());
+    QStringList warnings;
+    for (const int column : columns) {
+        QStringList rows;
+        for (const SheetRow &record : m_sheet.records)
+            if (record.longNumbers.contains(column))
+                rows << QString::number(record.row);
+        if (rows.isEmpty())
+            continue;
+        const qsizetype shown = 5;
+        const QString listed = rows.size() <= shown ? rows.join(QStringLiteral("、"))
+                                                    : QStringLiteral("%1 等 %2")
+                                                          .arg(rows.first(shown).join(QStringLiteral("、")))
+                                                          .arg(rows.size());
+        warnings << QStringLiteral("第 %1 行“%2”列是数字格式，超过 15 位的数字已被表格软件改动，请把该列设为文本。")
+                        .arg(listed, ColumnLabel(column));
+    }
+    return warnings;
 }
 
 std::optional<BadCell> BatchRecords::CheckRecord(int index) const

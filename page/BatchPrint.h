@@ -48,6 +48,9 @@ public:
     // and field as "kind.field", or else the control's Name.
     BatchRecords(TfrmPage &page, Sheet sheet);
 
+    // Another sheet of the workbook, its columns matched anew as above.
+    void SetSheet(Sheet sheet);
+
     TfrmPage &Page() const { return m_page; }
     const Sheet &Table() const { return m_sheet; }
     int Count() const { return int(m_sheet.records.size()); }
@@ -58,13 +61,20 @@ public:
     void SetColumn(int match, int column);
     bool AnyColumnMatched() const;
 
+    // One warning for each column filling a text field that holds number
+    // cells of more than 15 digits (the spreadsheet program changed their
+    // digits: an account number must be kept as text), naming the rows:
+    // "第 3 行“账号”列是数字格式，超过 15 位的数字已被表格软件改动，请把该列设为文本。"
+    QStringList LongNumberWarnings() const;
+
     // The first cell of record `index` (0-based) that its control cannot
     // take: money fields take amounts in figures or capitals, check marks 1,
     // 0, True or False. Nothing when the record fits.
     std::optional<BadCell> CheckRecord(int index) const;
     // Fills record `index` into the matched controls, as the clerk would
     // type each value and leave the field (amounts, capitals and sync groups
-    // follow), unless CheckRecord finds a bad cell: then nothing is filled
+    // follow; a year in figures takes the year field's own form), unless
+    // CheckRecord finds a bad cell: then nothing is filled
     // and the bad cell is returned. Unmatched controls keep their values.
     std::optional<BadCell> FillRecord(int index) const;
 

@@ -44,16 +44,41 @@ void addEditedProperties(QDomDocument &doc, QDomElement &element, const QDomElem
     }
 }
 
+// A control's name is the text of its first "Name" child. Other children
+// whose paths reach the name too ("NAME", "x.Name") never rename it: the
+// check of a document's names and the page must see the same names.
+QString nameOf(const QDomElement &element)
+{
+    return childText(element, QStringLiteral("Name"));
+}
+
+bool isOwnName(const QObject *target, const PropertyRef &ref)
+{
+    return ref.owner == target && qstrcmp(ref.property.name(), "Name") == 0;
+}
+
+// A value the property refuses names the control and the property.
+void writeChild(TfrmPage &page, const QDomElement &element, const QDomElement &child, const PropertyRef &ref)
+{
+    try {
+        WritePropertyText(ref, child.text(), &page);
+    } catch (const QmError &error) {
+        const QString owner = element.tagName() == kPage ? QStringLiteral("页面")
+                                                         : QStringLiteral("控件“%1”").arg(nameOf(element));
+        throw QmError(QStringLiteral("%1的属性“%2”：%3").arg(owner, child.tagName(), error.message()));
+    }
+}
+
 // Every child in order: its name a property path, its text the value.
 void applyElement(TfrmPage &page, QObject *target, const QDomElement &element, DocumentReadResult *result)
 {
-    WritePropertyText(FindProperty(target, QStringLiteral("Name")), childText(element, QStringLiteral("Name")), &page);
+    WritePropertyText(FindProperty(target, QStringLiteral("Name")), nameOf(element), &page);
     auto *control = qobject_cast<TQmControl *>(target);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const PropertyRef ref = FindProperty(target, child.tagName());
-        if (!ref.IsValid())
+        if (!ref.IsValid() || isOwnName(target, ref))
             continue;
-        WritePropertyText(ref, child.text(), &page);
+        writeChild(page, element, child, ref);
         if (result && control && control->IsWindowed() && qstrcmp(ref.property.name(), "TabOrder") == 0) {
             result->tabOrders[child.text().toInt()] = control;
             if (child.text() == QLatin1String("0"))
@@ -68,33 +93,39 @@ bool isBackground(QObject *control)
         && ReadPropertyText(FindProperty(control, QStringLiteral("IsBack"))) == QLatin1String("1");
 }
 
-// A document is refused before anything of it reaches the page when it is no
-// template, names two of its controls alike (the page finds controls by
-// name), or holds more controls than any form can use: each control is a widget, and
-// a crafted file must not keep the clerk waiting.
-void checkDocument(const QDomDocument &doc, const QString &path)
+// The first name two controls of the document share, letter case aside
+// (the page finds controls so); empty when every name is its own.
+QString sharedName(const QDomElement &root)
+{
+    QSet<QString> names;
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        if (element.tagName() == kPage || !IsRegisteredClass(element.tagName()))
+            continue;
+        const QString name = nameOf(element);
+        if (name.isEmpty())
+            continue;
+        if (names.contains(name.toCaseFolded()))
+            return name;
+        names.insert(name.toCaseFolded());
+    }
+    return QString();
+}
+
+} // namespace
+
+void CheckTemplateDocument(const QDomDocument &doc, const QString &path)
 {
     const QString file = QDir::toNativeSeparators(path);
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("PRINT"))
         throw QmError(QStringLiteral("文件“%1”不是模板文件：根元素是“%2”，应为“PRINT”。").arg(file, root.tagName()));
-    QSet<QString> names;
     qsizetype controls = 0;
-    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-        if (element.tagName() == kPage || !IsRegisteredClass(element.tagName()))
-            continue;
-        if (++controls > kMaxDocumentControls)
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
+        if (element.tagName() != kPage && IsRegisteredClass(element.tagName()) && ++controls > kMaxDocumentControls)
             throw QmError(QStringLiteral("文件“%1”中的控件超过%2个，不予读取。").arg(file).arg(kMaxDocumentControls));
-        const QString name = childText(element, QStringLiteral("Name"));
-        if (name.isEmpty())
-            continue;
-        if (names.contains(name.toLower()))
-            throw QmError(QStringLiteral("文件“%1”中有多个控件名为“%2”，不予读取。").arg(file, name));
-        names.insert(name.toLower());
-    }
+    if (const QString name = sharedName(root); !name.isEmpty())
+        throw QmError(QStringLiteral("文件“%1”中有多个控件名为“%2”，不予读取。").arg(file, name));
 }
-
-} // namespace
 
 QDomElement ControlToElement(QDomDocument &doc, TQmControl *control, bool withValues)
 {
@@ -154,14 +185,32 @@ DocumentReadResult DocumentToPage(TfrmPage &page, const QDomDocument &doc)
 
 void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues)
 {
-    SaveXmlFile(PageToDocument(page, withValues), path);
+    const QDomDocument doc = PageToDocument(page, withValues);
+    // What the reader would refuse is never written.
+    if (const QString name = sharedName(doc.documentElement()); !name.isEmpty())
+        throw QmError(QStringLiteral("无法保存文件“%1”：有多个控件名为“%2”。").arg(QDir::toNativeSeparators(path), name));
+    SaveXmlFile(doc, path);
 }
 
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
 {
     const QDomDocument doc = LoadXmlFile(path);
-    checkDocument(doc, path);
-    return DocumentToPage(page, doc);
+    CheckTemplateDocument(doc, path);
+    try {
+        return DocumentToPage(page, doc);
+    } catch (const QmError &error) {
+        throw QmError(QStringLiteral("文件“%1”中%2").arg(QDir::toNativeSeparators(path), error.message()));
+    }
+}
+
+void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    const QDomDocument doc = ParseXml(bytes, sourceName);
+    checkDocument(doc, sourceName);
+    TfrmPage page;
+    // As when a page opens a document: no handler reacts to values being set.
+    page.setLoading(true);
+    DocumentToPage(page, doc);
 }
 
 } // namespace qm

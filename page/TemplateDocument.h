@@ -36,8 +36,8 @@ QDomDocument PageToDocument(TfrmPage &page, bool withValues);
 // Creates the element's control on the page and sets its properties in
 // element order, the later of two settings winning; with `result`, its
 // recorded Enter order and focus are noted there. nullptr for an element that
-// names no field control class. Throws QmError for a value that does not fit
-// its property; the control stays on the page then.
+// names no field control class. Throws QmError, naming the control and the
+// property, for a value that does not fit; the control stays on the page then.
 TQmControl *ElementToControl(TfrmPage &page, const QDomElement &element, DocumentReadResult *result = nullptr);
 
 // Builds the document's controls on the page (which must be empty) and sets
@@ -46,16 +46,30 @@ TQmControl *ElementToControl(TfrmPage &page, const QDomElement &element, Documen
 // that does not fit its property; what was read so far stays on the page.
 DocumentReadResult DocumentToPage(TfrmPage &page, const QDomDocument &doc);
 
-// Writes PageToDocument to `path`. Throws QmError naming the file.
+// Writes PageToDocument to `path`. Throws QmError naming the file, also
+// for a page two of whose controls share a name: no file is written that
+// the reader would refuse.
 void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues);
 
 // The most controls one document may hold.
 constexpr qsizetype kMaxDocumentControls = 10000;
 
-// DocumentToPage from the file at `path`. Throws QmError also for a file
-// that is not well-formed. A file whose root is not "PRINT", that names two
-// controls alike (letter case aside) or holds more than kMaxDocumentControls
-// controls is refused, naming the file, before anything reaches the page.
+// Throws QmError, naming the file at `path`, unless `doc` is a document the
+// reader takes: its root is "PRINT", no two controls share a name (letter
+// case aside; a control's name is its first "Name" child) and it holds at
+// most kMaxDocumentControls controls.
+void CheckTemplateDocument(const QDomDocument &doc, const QString &path);
+
+// DocumentToPage from the file at `path` after CheckTemplateDocument: what
+// the check refuses never reaches the page. Throws QmError also for a file
+// that is not well-formed, and naming the file, the control and the
+// property for a value that does not fit.
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path);
+
+// Whether bytes that are not yet a library file (a backup's) would open as a
+// template: ReadTemplateDocument's rules, on a page of their own that goes
+// afterwards. Throws QmError naming `sourceName` as ReadTemplateDocument
+// names its file.
+void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName);
 
 } // namespace qm

@@ -55,6 +55,44 @@ QDomElement elementOf(const QTreeWidgetItem *row)
     return row->data(0, kElementRole).value<QDomElement>();
 }
 
+// A list in a message box stays readable: the first entries, then how many
+// there are in all.
+QStringList shortened(const QStringList &entries)
+{
+    constexpr qsizetype kShown = 20;
+    if (entries.size() <= kShown)
+        return entries;
+    return entries.first(kShown) << QStringLiteral("……共 %1 项").arg(entries.size());
+}
+
+QString namesOf(const QStringList &names)
+{
+    return shortened(names).join(QStringLiteral("、"));
+}
+
+// The end of a restore says what went in, what was left as it was because
+// the library or the store had it already (so that the clerk knows to
+// restore again with "重复时覆盖"), and what the backup held damaged, and why.
+QString restoreMessage(const RestoreReport &report)
+{
+    QStringList lines;
+    lines << (report.skipped.isEmpty() ? QStringLiteral("还原完成！")
+                                       : QStringLiteral("还原结束，有 %1 项因备份已损坏而没有还原。").arg(report.skipped.size()));
+    if (!report.restored.isEmpty())
+        lines << QStringLiteral("已还原：%1").arg(namesOf(report.restored));
+    if (!report.kept.isEmpty())
+        lines << QStringLiteral("已存在，保留了原有的：%1").arg(namesOf(report.kept))
+              << QStringLiteral("要换成备份中的，请勾选“重复时覆盖”后再还原一次。");
+    if (!report.skipped.isEmpty()) {
+        lines << QStringLiteral("没有还原（原有的文件保持不变）：");
+        QStringList skipped;
+        for (const auto &[name, reason] : report.skipped)
+            skipped << name + QStringLiteral("：") + reason;
+        lines << shortened(skipped);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 TfrmBackAndRes::TfrmBackAndRes(BackAndResMode mode, QDomDocument library, std::function<void()> saveLibrary,
@@ -215,15 +253,16 @@ bool TfrmBackAndRes::RunBackup()
 bool TfrmBackAndRes::RunRestore()
 {
     startProgress();
+    RestoreReport report;
     try {
-        RestoreBackup(*m_backup, tickedRows(), {m_library, m_saveLibrary, &m_store}, ckbOver->isChecked(),
-                      [this] { step(); });
+        report = RestoreBackup(*m_backup, tickedRows(), {m_library, m_saveLibrary, &m_store}, ckbOver->isChecked(),
+                               [this] { step(); });
     } catch (const QmError &error) {
         showMessage(QStringLiteral("还原模板时发生错误！\n") + error.message());
         return false;
     }
     prgBar->setValue(prgBar->maximum());
-    showMessage(QStringLiteral("还原完成！"));
+    showMessage(restoreMessage(report));
     return true;
 }
 

@@ -327,6 +327,9 @@ void TfrmPage::childEvent(QChildEvent *event)
         connect(child, &QObject::objectNameChanged, this, [this, child](const QString &name) {
             unindexName(child);
             indexName(child, name);
+            // A renamed control's tag reads its new name at once.
+            if (auto *control = qobject_cast<QWidget *>(child); control && NameTagOf(control))
+                UpdateNameTag(control, false);
         });
     } else if (event->removed()) {
         m_tabListStale = true;

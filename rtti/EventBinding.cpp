@@ -1,5 +1,9 @@
 #include "rtti/EventBinding.h"
 
+#include <QList>
+#include <QPair>
+#include <QScopeGuard>
+
 namespace qm {
 
 EventBinding EventBinding::Bind(QObject *receiver, const QString &name)
@@ -18,12 +22,33 @@ EventBinding EventBinding::Bind(QObject *receiver, const QString &name)
     return binding;
 }
 
+namespace {
+
+// The handlers running now, each with the control that fired it.
+QList<QPair<const QObject *, QString>> &runningHandlers()
+{
+    static QList<QPair<const QObject *, QString>> running;
+    return running;
+}
+
+} // namespace
+
 void EventBinding::Fire(QObject *sender, EventArgs &args) const
 {
     if (!IsBound())
         return;
-    if (auto *handlers = dynamic_cast<HandlerReceiver *>(m_receiver.data()))
-        handlers->RunHandler(m_name, sender, args);
+    auto *handlers = dynamic_cast<HandlerReceiver *>(m_receiver.data());
+    if (!handlers)
+        return;
+    // A handler that changes its own control (a combo filled from the
+    // record it chose) would fire itself again without end: a document
+    // from outside must not be able to crash the program so.
+    const QPair<const QObject *, QString> call(sender, m_name);
+    if (runningHandlers().contains(call))
+        return;
+    runningHandlers().append(call);
+    const auto done = qScopeGuard([&] { runningHandlers().removeOne(call); });
+    handlers->RunHandler(m_name, sender, args);
 }
 
 void EventBinding::Fire(QObject *sender) const

@@ -35,6 +35,8 @@ public:
     const QString &HandlerName() const { return m_name; }
     QObject *Receiver() const { return m_receiver.data(); }
 
+    // Runs the handler for `sender`, unless it is already running for it:
+    // a handler never runs again from within itself for the same control.
     void Fire(QObject *sender, EventArgs &args) const;
     void Fire(QObject *sender) const;
 

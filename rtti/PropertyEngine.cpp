@@ -228,8 +228,13 @@ void ApplyAttributes(const QDomElement &element, QObject *object, QObject *recei
 {
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const PropertyRef ref = FindProperty(object, child.tagName());
-        if (ref.IsValid())
+        if (!ref.IsValid())
+            continue;
+        try {
             WritePropertyText(ref, child.text(), receiver);
+        } catch (const QmError &error) {
+            throw QmError(QStringLiteral("属性“%1”：%2").arg(child.tagName(), error.message()));
+        }
     }
 }
 
@@ -243,7 +248,12 @@ void CallFunctions(const QDomElement &element, PanelFunctions *panel)
 
 void ApplyInitialValues(QObject *control, QObject *page)
 {
-    ApplyAttributes(FindClassEntry(ClassNameOf(control)).firstChildElement(QStringLiteral("Property")), control, page);
+    const QString className = ClassNameOf(control);
+    try {
+        ApplyAttributes(FindClassEntry(className).firstChildElement(QStringLiteral("Property")), control, page);
+    } catch (const QmError &error) {
+        throw QmError(QStringLiteral("文件“RTTI.xml”中类“%1”的%2").arg(className, error.message()));
+    }
 }
 
 void SetReactionHost(ReactionHost *host)

@@ -46,7 +46,8 @@ QString ReadPropertyText(const PropertyRef &ref);
 void WritePropertyText(const PropertyRef &ref, const QString &text, QObject *receiver);
 
 // Each child element in document order: its name is a path on the object, its
-// text the value. Children whose path names no property are skipped.
+// text the value. Children whose path names no property are skipped. A
+// value refused throws QmError naming the property.
 void ApplyAttributes(const QDomElement &element, QObject *object, QObject *receiver);
 
 // The property panel's functions that "Fun" elements may call by name.

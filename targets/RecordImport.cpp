@@ -49,11 +49,11 @@ QStringList recordOfRow(const SheetRow &row, const QList<int> &positions, qsizet
 
 } // namespace
 
-ImportPlan PlanImport(const QDomElement &kind, const QString &path)
+ImportPlan PlanImport(const QDomElement &kind, const QString &path, int sheet)
 {
     ImportPlan plan;
     plan.path = path;
-    plan.sheet = ReadSpreadsheet(path);
+    plan.sheet = ReadSpreadsheet(path, sheet);
     const QStringList names = trimmedNames(plan.sheet.header);
     for (qsizetype i = 0; i < names.size(); ++i)
         if (!names[i].isEmpty() && names.indexOf(names[i], i + 1) > 0)

@@ -8,8 +8,8 @@
 
 namespace qm {
 
-// Records of a spreadsheet (CSV or .xlsx) appended to a kind of the data
-// object store: the header row names the fields, each further row is one
+// Records of a spreadsheet (CSV, or one sheet of an .xlsx workbook) appended
+// to a kind of the data object store: the header row names the fields, each further row is one
 // record (the first non-empty row is the header); columns without a name
 // are left out. An import is planned first, so the clerk sees what it will
 // do before anything changes.
@@ -28,10 +28,10 @@ struct ImportPlan {
     int Duplicates() const { return int(duplicate.count(true)); }
 };
 
-// Reads the file and compares it with the kind; changes nothing. Throws
-// QmError for a file that cannot be read and for a header with two columns
-// alike.
-ImportPlan PlanImport(const QDomElement &kind, const QString &path);
+// Reads the file (sheet `sheet` of a workbook, 0 for the first) and compares
+// it with the kind; changes nothing. Throws QmError for a file that cannot be
+// read and for a header with two columns alike.
+ImportPlan PlanImport(const QDomElement &kind, const QString &path, int sheet = 0);
 
 // Carries the plan out: adds the new fields and appends the records, those
 // equal to others only `withDuplicates`. The store is written once, at the

@@ -3,6 +3,7 @@
 #include "common/EncodedText.h"
 #include "common/QmError.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -10,6 +11,20 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QWheelEvent>
+#include <QWidget>
+
+// One notch of the mouse wheel over the middle of `widget` (down for a
+// negative delta). True when the widget kept it; Qt hands a wheel the widget
+// did not accept on to the list or panel behind it.
+inline bool TurnWheel(QWidget *widget, int delta = -120)
+{
+    const QPointF at(widget->rect().center());
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    return wheel.isAccepted();
+}
 
 // A JPEG file's bytes: one colour over the whole picture.
 inline QByteArray SolidJpeg(const QSize &size, const QColor &color)

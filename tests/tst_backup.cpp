@@ -173,6 +173,39 @@ QByteArray indexWithItem(const QByteArray &file, const QByteArray &begin, const 
         + "</Size></Item></Kind>" + targets + "</ModalTree>\r\n";
 }
 
+// An index of one category whose templates t0, t1... lie at `ranges`
+// ("begin/size" each).
+QByteArray indexWithItems(const QList<QByteArray> &ranges,
+                          const QByteArray &targets = "<TargetBegin>-1</TargetBegin><TargetSize>-1</TargetSize>")
+{
+    QByteArray items;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const QList<QByteArray> range = ranges[i].split('/');
+        items += "<Item><File>t" + QByteArray::number(i) + "</File><Caption>QQ==</Caption><Begin>" + range[0]
+            + "</Begin><Size>" + range[1] + "</Size></Item>";
+    }
+    return kHeader + "<ModalTree><Kind>" + element("Caption", EncodeText("新")) + "<ID>{K9}</ID><IsFixed>0</IsFixed>"
+        + items + "</Kind>" + targets + "</ModalTree>\r\n";
+}
+
+// A template with one field, padded with a comment to about 600 bytes.
+QByteArray templateWithField(const QString &marker)
+{
+    return kHeader + "<PRINT><TQMEDIT><Name>Qm1</Name><MMLeft>12.5</MMLeft></TQMEDIT><!--" + marker.toUtf8() + " "
+        + QByteArray(500, 'x') + "--></PRINT>\r\n";
+}
+
+// The field controls and their description, for as long as it lives: a
+// restore reads every template as a page would.
+struct DescribedControls {
+    DescribedControls()
+    {
+        RegisterFieldControls();
+        LoadDescription();
+    }
+    ~DescribedControls() { UnloadDescription(); }
+};
+
 // ------------------------------------------------------------------ dialog
 
 template <typename T>
@@ -404,6 +437,16 @@ private slots:
         QTest::newRow("absolute") << craftedBackup(data, indexWithItem("/tmp/evil", "0", "10"));
         QTest::newRow("windows folder") << craftedBackup(data, indexWithItem("a\\b", "0", "10"));
         QTest::newRow("drive") << craftedBackup(data, indexWithItem("C:evil", "0", "10"));
+        QTest::newRow("two templates on one range") << craftedBackup(data, indexWithItems({"0/10", "0/10"}));
+        QTest::newRow("templates overlapping") << craftedBackup(data, indexWithItems({"0/6", "4/6"}));
+        QTest::newRow("template inside another") << craftedBackup(data, indexWithItems({"2/3", "0/10"}));
+        const QByteArray targets = kHeader + "<Target/>\r\n";
+        QTest::newRow("template over the data objects")
+            << craftedBackup(data + targets, indexWithItems({"0/11"}, "<TargetBegin>10</TargetBegin><TargetSize>"
+                                                                      + QByteArray::number(targets.size()) + "</TargetSize>"));
+        // A small file that would write thousands of templates.
+        QTest::newRow("2000 templates on one document")
+            << craftedBackup(templateBytes("shared", 20000), indexWithItems(QList<QByteArray>(2000, "0/20000")));
     }
     void badBackupIsRefusedWithNothingWritten()
     {
@@ -415,7 +458,8 @@ private slots:
         TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
 
         const QString message = choosePath(dialog, folder().path("bad.QMP"));
-        QVERIFY2(message.startsWith("提示|1|") && message.contains("bad.QMP"), qPrintable(message));
+        // What the clerk understands first, the detail after it.
+        QVERIFY2(message.startsWith("提示|1|备份文件不完整或已损坏。\n") && message.contains("bad.QMP"), qPrintable(message));
         QCOMPARE(part<QTreeWidget>(&dialog, "grdModalTree")->topLevelItemCount(), 0);
         QCOMPARE(part<QTreeWidget>(&dialog, "tblTarget")->topLevelItemCount(), 0);
         QCOMPARE(part<QLineEdit>(&dialog, "edtPath")->text(), QString());
@@ -437,6 +481,120 @@ private slots:
         QCOMPARE(libraryOnDisk(folder()), QStringList{"新{K9}:{A-1}=A,=B"});
         QCOMPARE(folder().read("Modal/{A-1}.xml"), data);
         QCOMPARE(QDir(folder().path("Modal")).entryList(QDir::Files), QStringList{"{A-1}.xml"});
+    }
+
+    // The other workstation has T1 and 收款人 already: without "重复时覆盖"
+    // they stay, and the clerk is told so and how to replace them.
+    void endMessageTellsWhatWasKept_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("kept") << false
+                              << "提示|1|还原完成！\n已还原：模板“银行/T2”、对象“用途”\n"
+                                 "已存在，保留了原有的：模板“银行/T1”、对象“收款人”\n"
+                                 "要换成备份中的，请勾选“重复时覆盖”后再还原一次。";
+        QTest::newRow("overwritten") << true
+                                     << "提示|1|还原完成！\n已还原：模板“银行/T1”、模板“银行/T2”、对象“收款人”、对象“用途”";
+    }
+    void endMessageTellsWhatWasKept()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(QString, message);
+        writeStandardLibrary();
+        backUp(folder().path("b.QMP"), OfferedRows(loadedLibrary().Document(), store().document()));
+        writeLibrary(folder(), {{"旧名", "{K1}", {"T1"}}});
+        writeStore(folder(), {{"收款人", {"王五"}}});
+
+        ModalTree library = loadedLibrary();
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
+        if (overwrite)
+            QTest::mouseClick(part<QCheckBox>(&dialog, "ckbOver"), Qt::LeftButton);
+        QCOMPARE(clickOK(dialog), message);
+    }
+
+    // Templates damaged in the backup are read as templates before anything
+    // is written: they are left out, the files of their names stay, and the
+    // end message names them with the reason; the rest goes in.
+    void damagedTemplateIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("zeroed bytes") << QByteArray(200, 'x') << QByteArray(200, '\0') << "不是有效的XML文档";
+        QTest::newRow("cut short") << QByteArray("--></PRINT>\r\n") << QByteArray(13, ' ') << "不是有效的XML文档";
+        QTest::newRow("not a template") << QByteArray("PRINT>") << QByteArray("PRINX>") << "不是模板文件";
+        QTest::newRow("value that does not fit") << QByteArray("12.5") << QByteArray("ab.c") << "ab.c";
+    }
+    void damagedTemplateIsNotWritten()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reason);
+        const DescribedControls described;
+        writeLibrary(folder(), {{"银行", "{K1}", {"T1", "T2", "T3"}}});
+        writeStore(folder(), {});
+        folder().write("Modal/T1.xml", templateWithField("new T1").replace(from, to));
+        folder().write("Modal/T2.xml", templateWithField("new T2"));
+        folder().write("Modal/T3.xml", templateWithField("new T3").replace(from, to));
+        backUp(folder().path("b.QMP"), OfferedRows(loadedLibrary().Document(), store().document()));
+        removeTemplates();
+        writeLibrary(folder(), {{"银行", "{K1}", {"T1", "T2"}}});
+        const QByteArray oldT1 = folder().read("Modal/T1.xml");
+
+        ModalTree library = loadedLibrary();
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
+        QTest::mouseClick(part<QCheckBox>(&dialog, "ckbOver"), Qt::LeftButton);
+        const QStringList message = clickOK(dialog).split('\n');
+
+        QCOMPARE(message.mid(0, 3), (QStringList{"提示|1|还原结束，有 2 项因备份已损坏而没有还原。", "已还原：模板“银行/T2”",
+                                                 "没有还原（原有的文件保持不变）："}));
+        QCOMPARE(message.size(), 5);
+        for (const QString &name : QStringList{"T1", "T3"}) {
+            const QString line = message.at(name == QLatin1String("T1") ? 3 : 4);
+            QVERIFY2(line.startsWith(QStringLiteral("模板“银行/%1”：备份中的模板文件已损坏。").arg(name))
+                         && line.contains(reason),
+                     qPrintable(line));
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(folder().read("Modal/T1.xml"), oldT1);
+        QCOMPARE(folder().read("Modal/T2.xml"), templateWithField("new T2"));
+        QVERIFY(!QFile::exists(folder().path("Modal/T3.xml")));
+        QCOMPARE(libraryOnDisk(folder()), QStringList{"银行{K1}:T1=T1,T2=T2"});
+    }
+
+    // A restore that would not fit on the disk says so before it writes a
+    // single template.
+    void restoreChecksTheRoomFirst()
+    {
+        SmallTmpfs disk;
+        if (!disk.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        writeLibrary(folder(), {{"银行", "{K1}", {"T1", "T2"}}});
+        folder().write("Modal/T1.xml", templateBytes("T1", 150000));
+        folder().write("Modal/T2.xml", templateBytes("T2", 150000));
+        writeStore(folder(), {});
+        backUp(folder().path("b.QMP"), OfferedRows(loadedLibrary().Document(), store().document()));
+        writeLibrary(folder(), {}, false);
+        QDir(folder().path("Modal")).removeRecursively();
+        QVERIFY(QFile::link(disk.path(), folder().path("Modal")));
+        const QByteArray index = folder().read("ModalTree.xml");
+
+        ModalTree library = loadedLibrary();
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
+        const QString message = clickOK(dialog);
+        QVERIFY2(message.startsWith("提示|1|还原模板时发生错误！\n磁盘空间不足："), qPrintable(message));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(folder().read("ModalTree.xml"), index);
     }
 
     // ------------------------------------------------------------ failures
@@ -599,7 +757,7 @@ private slots:
         clickCheckBox(kinds, kinds->topLevelItem(1));
         QTest::mouseClick(part<QCheckBox>(&dialog, "ckbOver"), Qt::LeftButton);
 
-        QCOMPARE(clickOK(dialog), QStringLiteral("提示|1|还原完成！"));
+        QCOMPARE(clickOK(dialog), QStringLiteral("提示|1|还原完成！\n已还原：模板“银行/T1”、对象“收款人”、对象“用途”"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(libraryOnDisk(folder()), QStringList{"银行{K1}:T1=T1"});
         QCOMPARE(folder().read("Modal/T1.xml"), templateBytes("银行T1"));

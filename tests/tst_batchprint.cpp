@@ -5,6 +5,8 @@
 #include "app/PrintedRecord.h"
 #include "app/Unt_BatchPrint.h"
 #include "common/EncodedText.h"
+#include "common/Spreadsheet.h"
+#include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmCurEdit.h"
@@ -19,9 +21,11 @@
 #include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tests/TestPdf.h"
+#include "tests/TestSheets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -189,6 +193,26 @@ private slots:
         QCOMPARE(ValueText(m_page->ControlNamed("Qm2")), QStringLiteral("原值"));
         QCOMPARE(static_cast<TQmCurEdit *>(m_page->ControlNamed("Qm3"))->Value(), 0.0);
         QCOMPARE(ValueText(m_page->ControlNamed("Qm4")), QString());
+    }
+
+    // Scrolling the matches with the wheel changes no column: a choice turns
+    // with the wheel only while the clerk works in it, and the wheel never
+    // puts the clerk there.
+    void wheelTurnsOnlyTheChoiceInWork()
+    {
+        auto dialog = openDialog(kThree);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QComboBox *name = dialog->ColumnChooser(0);
+        QVERIFY(name->focusPolicy() != Qt::WheelFocus);
+        dialog->FromEdit()->setFocus();
+        QVERIFY(!TurnWheel(name));
+        QCOMPARE(name->currentText(), QStringLiteral("名称"));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲公司"));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        TurnWheel(name);
+        QCOMPARE(name->currentText(), QStringLiteral("金额"));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("1234.5"));
     }
 
     // The export button asks for a file and writes one page per record;
@@ -391,6 +415,95 @@ private slots:
         QCOMPARE(QFile::exists(pdf), pages > 0);
         if (pages > 0)
             QCOMPARE(PdfPageCount(pdf), pages);
+    }
+
+    // A year in figures fills a year field as a year of its list: of the
+    // field's length, in capitals where it shows capitals.
+    void yearsTakeTheFormOfTheYearField_data()
+    {
+        QTest::addColumn<int>("capitals");
+        QTest::addColumn<int>("twoDigits");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        const QString century = QString::number(QDate::currentDate().year()).left(2);
+        QTest::newRow("figures") << 0 << 0 << "2024" << "2024";
+        QTest::newRow("capitals") << 1 << 0 << "2024" << "贰零贰肆";
+        QTest::newRow("two digits") << 0 << 1 << "2024" << "24";
+        QTest::newRow("two digits in capitals") << 1 << 1 << " 2024 " << "贰肆";
+        QTest::newRow("two digits into four") << 1 << 0 << "24" << YearToCapitals(century + "24");
+        QTest::newRow("no year stays as it is") << 1 << 0 << "明年" << "明年";
+    }
+    void yearsTakeTheFormOfTheYearField()
+    {
+        QFETCH(int, capitals);
+        QFETCH(int, twoDigits);
+        QFETCH(QString, cell);
+        QFETCH(QString, shown);
+        TQmControl *year = place(QStringLiteral("TQmYear"), QStringLiteral("Qm6"), 80, 10);
+        year->setProperty("CnFont", capitals);
+        year->setProperty("YearSize", twoDigits);
+        Sheet sheet;
+        sheet.header = {"Qm6"};
+        sheet.records.append({2, {cell}});
+        const BatchRecords records(*m_page, sheet);
+        QVERIFY(!records.FillRecord(0));
+        QCOMPARE(ValueText(year), shown);
+    }
+
+    // Number cells of more than 15 digits that fill a text field are named
+    // in the dialog; the same column in a money field, or unmatched, is not.
+    void longNumbersInTextFieldsAreNamed()
+    {
+        Sheet sheet = payments({{"甲", "1", "6222020012345678"}, {"乙", "2", "6222020012345679"}, {"丙", "3", "1"}});
+        sheet.records[0].longNumbers = {2};
+        sheet.records[1].longNumbers = {2};
+        TfrmBatchPrint dialog(*m_page, sheet, QStringLiteral("付款.xlsx"), QDomElement());
+        dialog.show();
+        auto *warning = dialog.findChild<QLabel *>(QStringLiteral("lblWarning"));
+        QVERIFY(warning->isVisible());
+        QCOMPARE(warning->text(),
+                 QStringLiteral("第 2、3 行“qm2”列是数字格式，超过 15 位的数字已被表格软件改动，请把该列设为文本。"));
+        dialog.ColumnChooser(1)->setCurrentIndex(0);
+        QVERIFY(!warning->isVisible());
+        dialog.ColumnChooser(2)->setCurrentIndex(3);
+        QVERIFY(!warning->isVisible());
+        QVERIFY(dialog.Records().LongNumberWarnings().isEmpty());
+    }
+
+    // A workbook of several sheets lets the clerk choose the sheet; the
+    // columns of the chosen one are matched anew.
+    void theSheetOfAWorkbookIsChosen()
+    {
+        XlsxParts parts = WorkbookParts(InlineRow(1, {"名称"}));
+        for (auto &part : parts)
+            if (part.first == QLatin1String("xl/worksheets/sheet2.xml"))
+                part.second = "<worksheet><sheetData>" + InlineRow(1, {"备注", "名称"})
+                    + InlineRow(2, {"x", "甲公司"}) + InlineRow(3, {"y", "乙公司"}) + "</sheetData></worksheet>";
+        const QString path = m_output.filePath(QStringLiteral("付款.xlsx"));
+        WriteZip(path, parts);
+        TfrmBatchPrint dialog(*m_page, ReadSpreadsheet(path), path, QDomElement());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox *sheets = dialog.SheetChooser();
+        QVERIFY(sheets);
+        QCOMPARE(sheets->currentText(), QStringLiteral("名单"));
+        auto *record = dialog.findChild<QLabel *>(QStringLiteral("lblRecord"));
+        QCOMPARE(record->text(), QStringLiteral("工作表“名单”中没有记录，请选择其他工作表。"));
+
+        sheets->setFocus();
+        QTest::keyClick(sheets, Qt::Key_Down);
+        QCOMPARE(sheets->currentText(), QStringLiteral("Other"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblFile"))->text(),
+                 QStringLiteral("数据文件：付款.xlsx（2 条记录）"));
+        QCOMPARE(dialog.ColumnChooser(0)->currentText(), QStringLiteral("名称"));
+        QCOMPARE(dialog.ColumnChooser(0)->count(), 3);
+        QCOMPARE(dialog.ToEdit()->value(), 2);
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲公司"));
+        QCOMPARE(record->text(), QStringLiteral("模板上显示的是第 2 行的记录。"));
+
+        // A CSV text has one table: nothing to choose.
+        const TfrmBatchPrint plain(*m_page, payments(kThree), QStringLiteral("付款.csv"), QDomElement());
+        QVERIFY(!plain.SheetChooser());
     }
 
     // Capitals are read as amounts; a check of every cell comes before any

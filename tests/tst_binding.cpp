@@ -165,6 +165,26 @@ private slots:
         QCOMPARE(text(copy), QString("丙公司"));
     }
 
+    // A combo whose change runs the record choice fills itself from the
+    // record too; the handler does not run again from within itself.
+    void comboChangeRunningTheRecordChoiceEnds()
+    {
+        const QString target = EncodeText(kPayees);
+        TQmControl *name = PlaceControl(*m_page, "TQmEditComboBox", "Qm1");
+        TQmControl *account = PlaceControl(*m_page, "TQmEdit", "Qm2");
+        for (TQmControl *c : {name, account})
+            WritePropertyText(FindProperty(c, "Target"), target, m_page);
+        WritePropertyText(FindProperty(name, "OnChange"), "ComboSelectTarget", m_page);
+        auto *list = qobject_cast<QComboBox *>(name->Inner());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F4);
+        QAbstractItemView *items = list->view();
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                          items->visualRect(list->model()->index(1, 0)).center());
+        QCOMPARE(text(name), QString("乙公司"));
+        QCOMPARE(text(account), QString("222"));
+    }
+
     // The list is read again when it drops down: a record added meanwhile
     // shows; a binding to a missing field gives an empty list.
     void comboListFollowsTheStore()

@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(text(m_page->ControlNamed("Qm3")), QString("农行"));
     }
 
+    // Scrolling the rows with the wheel binds nothing: a field's choice turns
+    // with the wheel only while the clerk works in it, and the wheel never
+    // puts the clerk there.
+    void wheelTurnsOnlyTheFieldInWork()
+    {
+        openBindingOf(m_page->ControlNamed("Qm1"));
+        chooseItem(m_setTarget->KindBox(), "收款人");
+        QComboBox *field = m_setTarget->FieldBox(rowOf("Qm2"));
+        QVERIFY(field->focusPolicy() != Qt::WheelFocus);
+        m_setTarget->KindBox()->setFocus();
+        QVERIFY(!TurnWheel(field));
+        QCOMPARE(fieldShown("Qm2"), QString());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        TurnWheel(field);
+        QCOMPARE(fieldShown("Qm2"), QString("名称"));
+    }
+
     // 设置 closes the drop-down and opens the chooser for keeping the data.
     void setUpOpensTheChooser()
     {

@@ -6,14 +6,17 @@
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
+#include "tests/TestSheets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTimer>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -473,6 +476,45 @@ private slots:
         if (!agree)
             QCOMPARE(c.folder.read(QStringLiteral("Target.xml")), before);
         QCOMPARE(storedKinds(c.folder).first().records, records);
+    }
+
+    // A workbook of several sheets asks which one to import.
+    void importingAsksForTheSheetOfAWorkbook()
+    {
+        Chooser c({{QStringLiteral("收款人"), QStringLiteral("1"), {QStringLiteral("名称")}, {{QStringLiteral("张三")}}}});
+        XlsxParts parts = WorkbookParts(InlineRow(1, {"名称"}) + InlineRow(2, {"李四"}));
+        for (auto &part : parts)
+            if (part.first == QLatin1String("xl/worksheets/sheet2.xml"))
+                part.second = "<worksheet><sheetData>" + InlineRow(1, {"名称"}) + InlineRow(2, {"王五"})
+                    + "</sheetData></worksheet>";
+        WriteZip(c.folder.path(QStringLiteral("payees.xlsx")), parts);
+        c.open(1, QStringLiteral("收款人"));
+        // The file, the sheet, the question what the import will do, then
+        // what was done.
+        QStringList offered;
+        QString asked;
+        QString shown;
+        ModalAnswers answers;
+        answers.add([&](QWidget *files) {
+            static_cast<QFileDialog *>(files)->selectFile(c.folder.path(QStringLiteral("payees.xlsx")));
+            static_cast<QDialog *>(files)->accept();
+        });
+        answers.add([&](QWidget *dialog) {
+            auto *sheets = qobject_cast<QInputDialog *>(dialog);
+            QVERIFY(sheets);
+            offered = sheets->comboBoxItems();
+            auto *names = sheets->findChild<QComboBox *>();
+            QTest::keyClick(names, Qt::Key_Down);
+            QTest::keyClick(names, Qt::Key_Enter);
+        });
+        answers.add(PressKey(Qt::Key_Enter, &asked));
+        answers.add(PressKey(Qt::Key_Enter, &shown));
+        c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0);
+        QTRY_VERIFY(answers.allUsed());
+        QCOMPARE(offered, (QStringList{QStringLiteral("名单"), QStringLiteral("Other")}));
+        QVERIFY2(asked.contains(QStringLiteral("中的 1 条记录导入“收款人”")), qPrintable(asked));
+        QTRY_COMPARE(shown, QStringLiteral("提示|已导入 1 条记录。"));
+        QCOMPARE(c.cell(1, 0), QStringLiteral("王五"));
     }
 
     void emptyingARecordDeletesItWithoutAsking()

@@ -123,6 +123,16 @@ private slots:
         QTest::newRow("columns that fit no field")
             << slip + QStringList{"--data", "DATA"} + toPdf << GbkCsv({{"姓名"}, {"李四"}}) << 1
             << QStringLiteral("一个也对不上") << QStringList();
+        QTest::newRow("the help says which sheet is read")
+            << QStringList{"--help"} << QByteArray() << 0 << QStringLiteral("Excel 工作簿读取其第一张工作表") << QStringList();
+        QTest::newRow("a workbook whose rows are on its second sheet")
+            << slip + QStringList{"--data", "DATA"} + toPdf
+            << [] {
+                   QFile book(QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/sheets/rows_on_second_sheet.xlsx"));
+                   book.open(QIODevice::ReadOnly);
+                   return book.readAll();
+               }()
+            << 1 << QStringLiteral("的第一张工作表“Sheet1”中没有记录：命令行只读取第一张工作表") << QStringList();
         QTest::newRow("no printer of that name")
             << slip + QStringList{"--printer", "Nope"} << QByteArray() << 1 << QStringLiteral("没有名为“Nope”的打印机")
             << QStringList();

@@ -18,6 +18,7 @@
 #include "tests/TestHelpers.h"
 
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QBuffer>
 #include <QUndoStack>
 #include <QLineEdit>
@@ -133,6 +134,35 @@ class TestDesigner : public QObject {
     void pressKey(int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(m_page, Qt::Key(key), modifiers);
+    }
+
+    void rightClick(const QPoint &at)
+    {
+        QWidget *target = widgetAt(m_page, at);
+        mouseTo(m_page, target, QEvent::MouseButtonPress, at, Qt::RightButton);
+        mouseTo(m_page, target, QEvent::MouseButtonRelease, at, Qt::RightButton);
+    }
+
+    // The panel's name edit, as the clerk types in it.
+    QLineEdit *nameEdit() const
+    {
+        QWidget *editor = editorOf("Name");
+        return qobject_cast<QLineEdit *>(editor && editor->focusProxy() ? editor->focusProxy() : editor);
+    }
+
+    void typeName(const QString &name)
+    {
+        QLineEdit *edit = nameEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+    }
+
+    QString tagText(const QWidget *control) const
+    {
+        const QWidget *tag = m_page->NameTagOf(control);
+        const QLabel *label = tag ? tag->findChild<QLabel *>() : nullptr;
+        return label ? label->text() : QStringLiteral("(no tag)");
     }
 
 private slots:
@@ -354,12 +384,82 @@ private slots:
     void rightClickOpensTheMenuAndSelectsNothing()
     {
         TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
-        QWidget *target = widgetAt(m_page, centreOf(a));
-        mouseTo(m_page, target, QEvent::MouseButtonPress, centreOf(a), Qt::RightButton);
-        mouseTo(m_page, target, QEvent::MouseButtonRelease, centreOf(a), Qt::RightButton);
+        rightClick(centreOf(a));
         QVERIFY(m_design->pmTabOrder()->isVisible());
         QCOMPARE(designer()->SelectionCount(), 0);
         m_design->pmTabOrder()->hide();
+    }
+
+    // The menu is a window of the page's own, not a control: it takes its
+    // own clicks and keys, is never selected or deleted, and once it has
+    // closed the designer goes on as before.
+    void theMenuIsUsedAndClosed_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"回车顺序", "全选", "Esc", "click outside"})
+            QTest::newRow(way) << QString::fromUtf8(way);
+    }
+    void theMenuIsUsedAndClosed()
+    {
+        QFETCH(QString, way);
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        TQmControl *b = place("TQmEdit", "Qm2", QRect(10, 60, 60, 24));
+        const QPointer<QMenu> menu = m_design->pmTabOrder();
+        rightClick(centreOf(a));
+        QVERIFY(menu->isVisible());
+        // Delete while the menu is open takes nothing, also with the mouse
+        // held on an item: the menu is no control and is never selected.
+        const auto deleteTakesNothing = [this, &menu] {
+            QTest::keyClick(menu, Qt::Key_Delete);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(menu);
+            QVERIFY(menu->isVisible());
+            QCOMPARE(designer()->SelectionCount(), 0);
+            QCOMPARE(m_page->ControlsInDocumentOrder().size(), 2);
+        };
+        const auto choose = [&menu, &deleteTakesNothing](const char *item) {
+            const QPoint at = menu->actionGeometry(menu->findChild<QAction *>(QString::fromLatin1(item))).center();
+            QTest::mousePress(menu, Qt::LeftButton, {}, at);
+            deleteTakesNothing();
+            QTest::mouseRelease(menu, Qt::LeftButton, {}, at);
+        };
+        if (way == "回车顺序") {
+            ModalAnswer<TfrmTabOrder> answer([](TfrmTabOrder *dialog) {
+                dialog->lstTabOrder->setCurrentRow(1);
+                dialog->btnUpClick();
+                dialog->accept();
+            });
+            choose("mniN1");
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(answer.done());
+            QCOMPARE(b->TabOrder(), 0);
+        } else if (way == "全选") {
+            choose("mniN2");
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(designer()->Selection(), (QList<QWidget *>{a, b}));
+        } else {
+            deleteTakesNothing();
+            if (QTest::currentTestFailed())
+                return;
+            if (way == "Esc")
+                QTest::keyClick(menu, Qt::Key_Escape);
+            else // Qt hands a click anywhere to the open menu.
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(m_page->mapToGlobal(QPoint(500, 400))));
+        }
+        QTRY_VERIFY(!menu->isVisible());
+
+        rightClick(centreOf(b));
+        QVERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        click(m_page, QPoint(500, 400));
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{m_page});
+        click(m_page, centreOf(b));
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{b});
+        pressKey(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(b->x(), 11);
     }
 
     void selectAllLeavesPicturesOut()
@@ -622,7 +722,80 @@ private slots:
         QCOMPARE(designed, printedPdf(reopened, output.filePath("reopened")));
     }
 
+    // ---- names ----
+
+    // Every control answers to a name of its own: a name another control has
+    // (in any letter case) is refused with a word to the clerk, and the name
+    // tag reads each accepted name at once.
+    void namesStayUnique_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("taken") << "Qm5" << "提示|名称“Qm5”已被其他控件使用，请换一个名称。";
+        QTest::newRow("taken in other letters") << "qM5" << "提示|名称“qM5”已被其他控件使用，请换一个名称。";
+        QTest::newRow("empty") << "" << "提示|控件名称不能为空，已恢复为“Qm1”。";
+    }
+    void namesStayUnique()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        TQmControl *taken = place("TQmEdit", "Qm5", QRect(20, 80, 80, 24));
+        m_page->CreateNameTags();
+        m_panel->findChild<QToolButton *>("tbtnTQMEDIT")->click();
+        click(m_page, QPoint(200, 100));
+        auto *added = qobject_cast<TQmControl *>(m_panel->ShownControl());
+        QVERIFY(added);
+        QCOMPARE(added->Name(), QString("Qm1"));
+
+        QString message;
+        ModalAnswers answers;
+        answers.add(PressKey(Qt::Key_Enter, &message));
+        typeName(typed);
+        if (typed.isEmpty())
+            QTest::keyClick(nameEdit(), Qt::Key_Backspace);
+        QTest::keyClick(nameEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!message.isEmpty());
+        QCOMPARE(message, told);
+        QCOMPARE(added->Name(), QString("Qm1"));
+        QCOMPARE(nameEdit()->text(), QString("Qm1"));
+        QCOMPARE(taken->Name(), QString("Qm5"));
+        QCOMPARE(tagText(added), QString("Qm1"));
+        QCOMPARE(tagText(taken), QString("Qm5"));
+        // What was typed on the way came back: only the placing is a step.
+        QCOMPARE(m_design->UndoStack()->count(), 1);
+
+        typeName("Payee");
+        QCOMPARE(added->Name(), QString("Payee"));
+        QCOMPARE(tagText(added), QString("Payee"));
+        QCOMPARE(m_design->UndoStack()->count(), 2);
+        m_design->UndoStack()->undo();
+        QCOMPARE(added->Name(), QString("Qm1"));
+        QCOMPARE(tagText(added), QString("Qm1"));
+        QCOMPARE(taken->Name(), QString("Qm5"));
+        m_design->UndoStack()->undo();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_page->ControlsInDocumentOrder(), QList<TQmControl *>{taken});
+        QCOMPARE(taken->Name(), QString("Qm5"));
+    }
+
     // ---- undo and redo ----
+
+    // Taking back the placing of a control, which is selected then, takes
+    // its handles too; bringing it back selects nothing.
+    void undoingAPlacedControlLeavesNoHandles()
+    {
+        m_panel->findChild<QToolButton *>("tbtnTQMEDIT")->click();
+        click(m_page, QPoint(200, 100));
+        QCOMPARE(designer()->SelectionCount(), 1);
+        QCOMPARE(visibleHandles().size(), 8);
+        m_design->UndoStack()->undo();
+        QVERIFY(m_page->ControlsInDocumentOrder().isEmpty());
+        QCOMPARE(designer()->SelectionCount(), 0);
+        QVERIFY(designer()->Handles().Handles().isEmpty());
+        m_design->UndoStack()->redo();
+        QCOMPARE(m_page->ControlsInDocumentOrder().size(), 1);
+        QVERIFY(designer()->Handles().Handles().isEmpty());
+    }
 
     void everyChangeIsOneStepBackAndForth_data()
     {

@@ -1,5 +1,6 @@
 // Mutated copies of the files the program reads from outside (a template, the
-// library index, the store, Cfg.ini, a backup file): each is read as the program reads it
+// library index, the store, Cfg.ini, a backup file, the crafted spreadsheets kept
+// beside the suites): each is read as the program reads it
 // and must either come in or be refused with a message, never crash, hang or
 // leave geometry no page can have. The mutations are drawn from a fixed seed,
 // so every run checks the same bounded set of cases.
@@ -7,6 +8,7 @@
 #include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
+#include "common/Spreadsheet.h"
 #include "page/BackupFile.h"
 #include "controls/TQmControl.h"
 #include "rtti/ControlDescription.h"
@@ -17,10 +19,14 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace qm;
 
@@ -149,6 +155,11 @@ private slots:
         QTest::newRow("store") << "Target.xml" << kStore;
         QTest::newRow("settings") << "Cfg.ini" << kIni;
         QTest::newRow("backup") << "backup.QMP" << backupFile();
+        // The crafted spreadsheets kept beside the suites.
+        const QDir sheets(QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/sheets"));
+        for (const QString &name : sheets.entryList(QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(QStringLiteral("spreadsheet ") + name))
+                << QStringLiteral("sheet.") + QFileInfo(name).suffix() << readFile(sheets.filePath(name));
     }
     void readersSurviveMutations()
     {
@@ -195,6 +206,11 @@ private:
             RestoreBackup(backup, OfferedRows(backup.Index(), backup.Targets()),
                           {library.Document(), [&] { library.Save(); }, &store}, true, [] {});
             QCOMPARE(filesOutsideModal(m_folder->path()), before);
+        } else if (file.startsWith(QLatin1String("sheet."))) {
+            const QString path = m_folder->path(file);
+            const QStringList sheets = SpreadsheetSheetNames(path);
+            for (int sheet = 0; sheet < std::max<int>(1, int(sheets.size())); ++sheet)
+                QVERIFY(ReadSpreadsheet(path, sheet).records.size() <= kMaxSheetRows);
         } else if (file == QLatin1String("Target.xml")) {
             const TargetStore store(m_folder->path(file));
             for (const KindEntry &entry : store.kinds())

@@ -1,13 +1,17 @@
 // The recent prints in the side bar and the print history dialog, driven
 // from the main window as the clerk does.
 #include "app/HistoryFile.h"
+#include "app/HistoryPictures.h"
 #include "app/Unt_History.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"
+#include "common/ProgramFolder.h"
 #include "controls/TQmControl.h"
+#include "controls/TQmImage.h"
 #include "page/Unt_Page.h"
 #include "tests/TestDialogs.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestLibrary.h"
 
 #include <QAction>
@@ -126,6 +130,14 @@ void clickCommand(QWidget *dialog, const QString &name)
 {
     auto *tools = dialog->findChild<QToolBar *>(QStringLiteral("tlbHistory"));
     QTest::mouseClick(tools->widgetForAction(dialog->findChild<QAction *>(name)), Qt::LeftButton);
+}
+
+// Clicks "删除" or "清空" and answers its question with `key`; returns the
+// question (empty when none was asked).
+QString clickAndAnswer(QWidget *dialog, const QString &name, Qt::Key key = Qt::Key_Enter)
+{
+    const QString shown = AnsweringMessage([&] { clickCommand(dialog, name); }, key);
+    return shown.section(QLatin1Char('|'), 2);
 }
 
 QStringList recordsOnDisk()
@@ -362,7 +374,8 @@ private slots:
         inHistoryDialog([&](TfrmHistory *dialog) {
             const QStringList tree = treeShape(dialog);
             QTest::keyClick(gridOf(dialog), Qt::Key_Down);
-            clickCommand(dialog, QStringLiteral("btnDelete"));
+            QCOMPARE(clickAndAnswer(dialog, QStringLiteral("btnDelete")),
+                     QStringLiteral("删除“乙单”于 2024-03-31 23:59:59 的这条打印记录？"));
             QCOMPARE(rowsOf(dialog), (QStringList{"2024-04-01 00:00:00 甲单改名", "2024-03-15 09:00:00 丙单",
                                                   "2024-03-01 09:00:00 甲单", "2024-02-29 09:00:00 丙单"}));
             QCOMPARE(treeShape(dialog), tree);
@@ -376,24 +389,28 @@ private slots:
     void clearingByTheTree_data()
     {
         QTest::addColumn<QStringList>("node");
+        QTest::addColumn<QString>("question");
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QStringList>("tree");
         QTest::addColumn<QStringList>("snapshotsLeft");
         QTest::newRow("root: one empty kind is left")
-            << QStringList() << QStringList{"银行:"} << QStringList{"所有历史", " 银行"} << QStringList();
+            << QStringList() << "删除全部 5 条打印记录？" << QStringList{"银行:"} << QStringList{"所有历史", " 银行"}
+            << QStringList();
         QTest::newRow("the first kind stays, empty")
-            << QStringList{"银行"} << QStringList{"银行:", "快递:S2,S4"}
+            << QStringList{"银行"} << "删除“银行”下的全部 3 条打印记录？" << QStringList{"银行:", "快递:S2,S4"}
             << QStringList{"所有历史", " 银行", " 快递", "  丙单"} << QStringList{"S2", "S4"};
         QTest::newRow("another kind goes")
-            << QStringList{"快递"} << QStringList{"银行:S0,S1,S3"}
+            << QStringList{"快递"} << "删除“快递”下的全部 2 条打印记录？" << QStringList{"银行:S0,S1,S3"}
             << QStringList{"所有历史", " 银行", "  甲单", "  乙单"} << QStringList{"S0", "S1", "S3"};
         QTest::newRow("a template's records")
-            << QStringList{"银行", "甲单"} << QStringList{"银行:S1", "快递:S2,S4"}
-            << QStringList{"所有历史", " 银行", "  乙单", " 快递", "  丙单"} << QStringList{"S1", "S2", "S4"};
+            << QStringList{"银行", "甲单"} << "删除“甲单”（银行）的全部 2 条打印记录？"
+            << QStringList{"银行:S1", "快递:S2,S4"} << QStringList{"所有历史", " 银行", "  乙单", " 快递", "  丙单"}
+            << QStringList{"S1", "S2", "S4"};
     }
     void clearingByTheTree()
     {
         QFETCH(QStringList, node);
+        QFETCH(QString, question);
         QFETCH(QStringList, records);
         QFETCH(QStringList, tree);
         QFETCH(QStringList, snapshotsLeft);
@@ -401,7 +418,7 @@ private slots:
         inHistoryDialog([&](TfrmHistory *dialog) {
             if (!node.isEmpty())
                 clickNode(dialog, node);
-            clickCommand(dialog, QStringLiteral("btnClear"));
+            QCOMPARE(clickAndAnswer(dialog, QStringLiteral("btnClear")), question);
             QCOMPARE(treeShape(dialog), tree);
             QVERIFY(rowsOf(dialog).isEmpty());
         });
@@ -444,9 +461,134 @@ private slots:
         });
         QVERIFY2(shown.startsWith(QStringLiteral("提示|1|")) && shown.contains(QStringLiteral("../ModalTree")),
                  qPrintable(shown));
-        inHistoryDialog([&](TfrmHistory *dialog) { clickCommand(dialog, QStringLiteral("btnClear")); });
+        inHistoryDialog([&](TfrmHistory *dialog) { clickAndAnswer(dialog, QStringLiteral("btnClear")); });
         QVERIFY(QFile::exists(folder().path(QStringLiteral("ModalTree.xml"))));
         QCOMPARE(recordsOnDisk(), QStringList{"银行:"});
+    }
+
+    // "删除" and "清空" name what goes and ask first; cancelled, nothing goes.
+    void deletingIsCancelledByItsQuestion_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("node");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("删除") << "btnDelete" << QStringList()
+                              << "删除“甲单改名”于 2024-04-01 00:00:00 的这条打印记录？";
+        QTest::newRow("清空 all") << "btnClear" << QStringList() << "删除全部 5 条打印记录？";
+        QTest::newRow("清空 a template") << "btnClear" << QStringList{"快递", "丙单"}
+                                         << "删除“丙单”（快递）的全部 2 条打印记录？";
+    }
+    void deletingIsCancelledByItsQuestion()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, node);
+        QFETCH(QString, question);
+        start(kPrints, {QStringLiteral("S3")});
+        const QStringList records = recordsOnDisk();
+        inHistoryDialog([&](TfrmHistory *dialog) {
+            if (!node.isEmpty())
+                clickNode(dialog, node);
+            const QStringList rows = rowsOf(dialog);
+            const QStringList tree = treeShape(dialog);
+            QCOMPARE(clickAndAnswer(dialog, command, Qt::Key_Escape), question);
+            QCOMPARE(rowsOf(dialog), rows);
+            QCOMPARE(treeShape(dialog), tree);
+        });
+        QCOMPARE(recordsOnDisk(), records);
+        QCOMPARE(recentOnDisk(), QStringList{QStringLiteral("S3")});
+        for (int i = 0; i < kPrints.size(); ++i)
+            QVERIFY(QFile::exists(folder().path(QStringLiteral("History/S%1.xml").arg(i))));
+    }
+
+    void clearingCountsInFull()
+    {
+        QList<Printed> prints;
+        for (int i = 0; i < 1234; ++i)
+            prints << Printed{QStringLiteral("银行"), QStringLiteral("甲单"), QStringLiteral("2024-03-01"),
+                              QStringLiteral("09:00:00"), QStringLiteral("R%1").arg(i)};
+        start(prints);
+        inHistoryDialog([&](TfrmHistory *dialog) {
+            QCOMPARE(clickAndAnswer(dialog, QStringLiteral("btnClear"), Qt::Key_Escape),
+                     QStringLiteral("删除全部 1,234 条打印记录？"));
+        });
+    }
+
+    // A print from a fixed copy has two records naming one snapshot: the
+    // snapshot stays while a record names it.
+    void sharedSnapshotGoesWithItsLastRecord()
+    {
+        start({{QStringLiteral("常用"), QStringLiteral("甲单"), QStringLiteral("2024-03-01"), QStringLiteral("09:00:00"),
+                QStringLiteral("Shared")},
+               {QStringLiteral("银行"), QStringLiteral("甲单"), QStringLiteral("2024-03-01"), QStringLiteral("09:00:00"),
+                QStringLiteral("Shared")}});
+        folder().write(QStringLiteral("History/Shared.xml"), TemplateDocument(QStringLiteral("共享")));
+        inHistoryDialog([&](TfrmHistory *dialog) {
+            clickNode(dialog, {QStringLiteral("常用")});
+            clickAndAnswer(dialog, QStringLiteral("btnDelete"));
+        });
+        QVERIFY(QFile::exists(folder().path(QStringLiteral("History/Shared.xml"))));
+        inHistoryDialog([&](TfrmHistory *dialog) {
+            QCOMPARE(rowsOf(dialog), QStringList{"2024-03-01 09:00:00 甲单"});
+            QCOMPARE(PageMarker(*window()), QStringLiteral("共享"));
+            clickAndAnswer(dialog, QStringLiteral("btnDelete"));
+        });
+        QVERIFY(!QFile::exists(folder().path(QStringLiteral("History/Shared.xml"))));
+        QCOMPARE(recordsOnDisk(), (QStringList{"常用:", "银行:"}));
+    }
+
+    // Pictures kept apart go with the last snapshot naming them.
+    void deletingRecordsRemovesPicturesNoSnapshotNeeds()
+    {
+        start({{QStringLiteral("银行"), QStringLiteral("甲单"), QStringLiteral("2024-03-01"), QStringLiteral("09:00:00"),
+                QStringLiteral("P1")},
+               {QStringLiteral("银行"), QStringLiteral("甲单"), QStringLiteral("2024-03-02"), QStringLiteral("09:00:00"),
+                QStringLiteral("P2")}});
+        const QByteArray jpeg = SolidJpeg(QSize(200, 100), Qt::darkGreen);
+        const QString picture = KeepHistoryPicture(jpeg);
+        for (const QString &file : {QStringLiteral("P1"), QStringLiteral("P2")})
+            folder().write(QStringLiteral("History/") + file + QStringLiteral(".xml"),
+                           TemplateDocument(file).replace("<PAGE>", "<TQMIMAGE><Name>Qm9</Name><StrImage/><HistoryPicture>"
+                                                                        + picture.toLatin1() + "</HistoryPicture></TQMIMAGE><PAGE>"));
+        const QString stored = ProgramPath(QStringLiteral("History/Pictures/")) + picture + QStringLiteral(".jpg");
+        inHistoryDialog([&](TfrmHistory *dialog) {
+            QCOMPARE(PageMarker(*window()), QStringLiteral("P2"));
+            clickAndAnswer(dialog, QStringLiteral("btnDelete"));
+            QVERIFY(QFile::exists(stored));
+            // The preview of the other print shows the picture.
+            QCOMPARE(PageMarker(*window()), QStringLiteral("P1"));
+            QCOMPARE(qobject_cast<TQmImage *>(window()->Page()->ControlNamed(QStringLiteral("Qm9")))->PictureBytes(), jpeg);
+            clickAndAnswer(dialog, QStringLiteral("btnDelete"));
+        });
+        QVERIFY(!QFile::exists(stored));
+    }
+
+    // A record whose snapshot is gone says so when opened, from the recent
+    // prints or from the dialog.
+    void missingSnapshotSaysSoWhenOpened_data()
+    {
+        QTest::addColumn<bool>("fromRecent");
+        QTest::newRow("recent prints") << true;
+        QTest::newRow("history dialog") << false;
+    }
+    void missingSnapshotSaysSoWhenOpened()
+    {
+        QFETCH(bool, fromRecent);
+        start({{QStringLiteral("银行"), QStringLiteral("甲单"), QStringLiteral("2024-03-01"), QStringLiteral("09:00:00"),
+                QStringLiteral("Gone")}},
+              {QStringLiteral("Gone")});
+        const QString shown = AnsweringMessage([&] {
+            if (fromRecent) {
+                bar()->SetExpanded(recent(), true);
+                QTest::mouseClick(bar(), Qt::LeftButton, {}, LinkPoint(bar(), recent()->links.first()));
+            } else {
+                inHistoryDialog([&](TfrmHistory *dialog) { clickCommand(dialog, QStringLiteral("btnOpen")); });
+            }
+        });
+        QVERIFY2(shown.startsWith(QStringLiteral("提示|1|")) && shown.contains(QStringLiteral("已不存在"))
+                     && shown.contains(QStringLiteral("Gone.xml")),
+                 qPrintable(shown));
+        QCOMPARE(PageMarker(*window()), QString());
+        QVERIFY(!window()->CurrentTemplate());
     }
 
     // While a template is designed the dialog only looks after the history:

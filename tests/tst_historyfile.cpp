@@ -1,11 +1,15 @@
 // History.xml as the program reads, changes and writes it, checked against
 // the general XML reader and a DOM given the same changes.
 #include "app/HistoryFile.h"
+#include "app/HistoryPictures.h"
 #include "app/ModalTree.h"
 #include "app/PrintHistory.h"
+#include "common/AtomicFile.h"
 #include "common/EncodedText.h"
+#include "common/ProgramFolder.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
+#include "controls/TQmImage.h"
 #include "page/Unt_Page.h"
 #include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
@@ -236,6 +240,60 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("History.xml")), qPrintable(message));
     }
 
+    // The side bar and the start-up check read the recent list in one pass
+    // over the file: they accept and refuse what a whole reading does, a
+    // flaw far into a large file included.
+    void recentListAloneReadsAsTheWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray kind = "<AllHistory><Kind><KindID>{K1}</KindID>" + record("{T1}", "S1").repeated(200000);
+        QTest::newRow("as shipped") << declared("<History/>");
+        QTest::newRow("recent list after the records")
+            << declared("<History><!-- x --><AllHistory><Kind><KindID>{K1}</KindID>" + record("{T1}", "S1")
+                        + "</Kind></AllHistory>\r\n<NearHistory>" + recentEntries(4) + "</NearHistory></History>");
+        QTest::newRow("read by the general reader (byte order mark)")
+            << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?><History><NearHistory>"
+                          + recentEntries(2) + "</NearHistory></History>");
+        QTest::newRow("large") << declared("<History><NearHistory>" + recentEntries(3) + "</NearHistory>" + kind
+                                           + "</Kind></AllHistory></History>\r\n");
+        QTest::newRow("large, unclosed at the end")
+            << declared("<History><NearHistory>" + recentEntries(3) + "</NearHistory>" + kind + "</AllHistory></History>");
+        QTest::newRow("large, no GBK at the end")
+            << declared("<History><NearHistory>" + recentEntries(3) + "</NearHistory>" + kind
+                        + "</Kind>\xff\xfe</AllHistory></History>");
+        QTest::newRow("unclosed") << declared("<History><AllHistory></History>");
+        QTest::newRow("nested too deep") << declared(QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80));
+        QTest::newRow("a record as written, nested too deep")
+            << declared("<History>" + QByteArray("<a>").repeated(62) + record("{T1}", "S1") + QByteArray("</a>").repeated(62)
+                        + "</History>");
+        QTest::newRow("a record as written, one deeper allowed")
+            << declared("<History>" + QByteArray("<a>").repeated(61) + record("{T1}", "S1") + QByteArray("</a>").repeated(61)
+                        + "</History>");
+        QTest::newRow("a record with a reference to no character")
+            << declared("<History><AllHistory><Kind>" + record("{T1}", "S&#0;1") + "</Kind></AllHistory></History>");
+        QTest::newRow("a record with a cdata end")
+            << declared("<History><AllHistory><Kind>" + record("{T1}", "S]]>1") + "</Kind></AllHistory></History>");
+        QTest::newRow("a record with line breaks")
+            << declared("<History><AllHistory><Kind>" + record("{T1}", "S&#13;\n1\t") + "</Kind></AllHistory></History>");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void recentListAloneReadsAsTheWholeFile()
+    {
+        QFETCH(QByteArray, file);
+        DescribedFolder folder;
+        QFile::remove(HistoryFile::FilePath());
+        folder.write(QStringLiteral("History/History.xml"), file);
+        QStringList whole;
+        const QString wholeError = ErrorOf([&] { whole = recentFiles(HistoryFile::Parse(file, HistoryFile::FilePath())); });
+        QStringList alone;
+        const QString aloneError = ErrorOf([&] {
+            for (const HistoryFile::RecentEntry &entry : HistoryFile::LoadRecentEntries())
+                alone << entry.file;
+        });
+        QCOMPARE(aloneError, wholeError);
+        QCOMPARE(alone, whole);
+    }
+
     void recentListKeepsTheTenNewest_data()
     {
         QTest::addColumn<int>("before");
@@ -312,6 +370,50 @@ private slots:
         fixture.page->LoadDocument(SnapshotPath(file));
         QCOMPARE(fixture.page->findChild<TQmControl *>(QStringLiteral("Qm1"))->property("Text").toString(),
                  QStringLiteral("填写的值"));
+    }
+
+    // A counter prints one form all day: its picture is kept once, each
+    // snapshot naming it, and each snapshot shows it again. Snapshots that
+    // carry their picture (written before) show theirs as ever; a picture
+    // gone bad keeps only itself from showing.
+    void snapshotsShareTheirPicture()
+    {
+        PageFixture fixture;
+        const QByteArray jpeg = SolidJpeg(QSize(300, 200), Qt::darkCyan);
+        auto *form = qobject_cast<TQmImage *>(PlaceControl(*fixture.page, QStringLiteral("TQmImage"), QStringLiteral("Qm1")));
+        QVERIFY(form->SetPictureBytes(jpeg));
+        PlaceControl(*fixture.page, QStringLiteral("TQmEdit"), QStringLiteral("Qm2"))->setProperty("Text", "填写的值");
+        const QDomDocument doc = library();
+        const QDomElement entry =
+            doc.documentElement().firstChildElement(QStringLiteral("Kind")).nextSiblingElement().firstChildElement(
+                QStringLiteral("Item"));
+        const QStringList prints{RecordPrint(*fixture.page, entry, kWhen), RecordPrint(*fixture.page, entry, kWhen)};
+        const QStringList kept = QDir(ProgramPath(QStringLiteral("History/Pictures"))).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString stored = ProgramPath(QStringLiteral("History/Pictures/")) + kept.first();
+        QCOMPARE(ReadWholeFile(stored), jpeg);
+        fixture.page->SaveDocument(SnapshotPath(QStringLiteral("WrittenBefore")), true);
+        const QByteArray inlined = form->StrImage().left(60).toLatin1();
+        const auto shown = [&] { return fixture.page->ControlNamed(QStringLiteral("Qm1")); };
+        for (const QString &file : prints + QStringList{QStringLiteral("WrittenBefore")}) {
+            const bool apart = file != QLatin1String("WrittenBefore");
+            QCOMPARE(ReadWholeFile(SnapshotPath(file)).contains(inlined), !apart);
+            QCOMPARE(SnapshotPictureNames(SnapshotPath(file)).size(), apart ? 1 : 0);
+            fixture.page->ClearPage();
+            QCOMPARE(LoadSnapshot(*fixture.page, file), QString());
+            QCOMPARE(qobject_cast<TQmImage *>(shown())->PictureBytes(), jpeg);
+            QCOMPARE(fixture.page->ControlNamed(QStringLiteral("Qm2"))->property("Text").toString(), QStringLiteral("填写的值"));
+        }
+        WriteFileAtomically(stored, SolidJpeg(QSize(300, 200), Qt::red));
+        fixture.page->ClearPage();
+        const QString problem = LoadSnapshot(*fixture.page, prints.first());
+        QVERIFY2(problem.contains(kept.first()), qPrintable(problem));
+        QVERIFY(qobject_cast<TQmImage *>(shown())->PictureBytes().isEmpty());
+        QCOMPARE(fixture.page->ControlNamed(QStringLiteral("Qm2"))->property("Text").toString(), QStringLiteral("填写的值"));
+        // Printed again, the sound picture takes the damaged one's place.
+        QVERIFY(qobject_cast<TQmImage *>(shown())->SetPictureBytes(jpeg));
+        RecordPrint(*fixture.page, entry, kWhen);
+        QCOMPARE(ReadWholeFile(stored), jpeg);
     }
 
     // The file written by another program is read again; what was saved

@@ -525,6 +525,9 @@ private slots:
         QTest::newRow("other root element")
             << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<History/>") << "无效的模板文件！";
         QTest::newRow("not XML") << QByteArray("<PRINT><TQMEDIT></PRINT>") << "别的.xml";
+        QTest::newRow("two controls of one name")
+            << QByteArray("<PRINT><TQMEDIT><Name>Qm1</Name></TQMEDIT><TQMEDIT><Name>qM1</Name></TQMEDIT></PRINT>")
+            << "“qM1”";
     }
     void importRefusesWhatIsNoTemplate()
     {
@@ -557,6 +560,43 @@ private slots:
         choose(EmptyPoint(bar()), QStringLiteral("btnNewKind"));
         QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QStringLiteral("ModalTree.xml")),
                  qPrintable(shown));
+    }
+
+    // An index that did not load whole shows an empty library; the commands
+    // that would save it over the file are refused, saying why.
+    void unreadableIndexIsNeverSavedOver_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("new kind") << "btnNewKind";
+        QTest::newRow("batch delete") << "btn1";
+        QTest::newRow("restore") << "mniRestore";
+    }
+    void unreadableIndexIsNeverSavedOver()
+    {
+        QFETCH(QString, command);
+        start({{QStringLiteral("银行"), {QStringLiteral("t1"), QStringLiteral("t2")}}});
+        QByteArray index = m_folder->read(QStringLiteral("ModalTree.xml"));
+        QVERIFY(index.contains("<File>t2</File>"));
+        index.replace("<File>t2</File>", "<File>../evil</File>");
+        m_folder->write(QStringLiteral("ModalTree.xml"), index);
+        ModalAnswers answers;
+        QString loadMessage;
+        QString refusal;
+        answers.add(PressKey(Qt::Key_Return, &loadMessage));
+        item(QStringLiteral("mniRefresh"))->trigger();
+        QVERIFY2(loadMessage.contains(QStringLiteral("“t2”")) && loadMessage.contains(QStringLiteral("../evil")),
+                 qPrintable(loadMessage));
+        QVERIFY(!GroupNamed(bar(), QStringLiteral("银行")));
+        answers.add(PressKey(Qt::Key_Return, &refusal));
+        if (command == QLatin1String("mniRestore"))
+            item(command)->trigger();
+        else
+            choose(EmptyPoint(bar()), command);
+        QVERIFY2(refusal.startsWith(QStringLiteral("提示|")) && refusal.contains(QStringLiteral("ModalTree.xml"))
+                     && refusal.contains(QStringLiteral("../evil")),
+                 qPrintable(refusal));
+        QCOMPARE(m_folder->read(QStringLiteral("ModalTree.xml")), index);
+        QVERIFY(!GroupNamed(bar(), QStringLiteral("新")));
     }
 
     void trimmingRemovesBlanksAndControlCharacters_data()

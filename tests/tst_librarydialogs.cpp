@@ -272,7 +272,7 @@ private slots:
         });
         m_library->choose(EmptyPoint(bar()), QStringLiteral("btn1"));
         QTRY_VERIFY(answers.allUsed());
-        QCOMPARE(question, QStringLiteral("提示|您确定要删除所选选的模板吗？"));
+        QCOMPARE(question, QStringLiteral("提示|您确定要删除所选的模板吗？"));
         QCOMPARE(IndexOnDisk(folder()), index);
         QCOMPARE(left, rowsLeft);
         // Documents go with their templates; the copy in the fixed kind and
@@ -295,7 +295,7 @@ private slots:
         QTest::addColumn<bool>("tick");
         QTest::addColumn<QString>("shown");
         QTest::newRow("nothing ticked") << false << "提示|请选择要删除的模板！";
-        QTest::newRow("question cancelled") << true << "提示|您确定要删除所选选的模板吗？";
+        QTest::newRow("question cancelled") << true << "提示|您确定要删除所选的模板吗？";
     }
     void deletingNeedsATickAndAYes()
     {

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/TImageBtn.h"
+#include "app/Unt_History.h"
 #include "app/Unt_BatchPrint.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
@@ -17,7 +18,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -483,6 +486,55 @@ private slots:
         chooseFromMenu(QStringLiteral("btnHelp"), QStringLiteral("mniN8"));
         const QUrl help = QUrl::fromLocalFile(m_folder->path(QStringLiteral("Help.html")));
         QCOMPARE(recorder.opened, (QList<QUrl>{help, help}));
+    }
+
+    // A menu button whose menu closes with the pointer elsewhere goes dark.
+    // While a menu is open it holds the mouse, and the button is not told
+    // that the pointer left it: here the pointer is on the page while the
+    // button still takes itself to be under it.
+    void menuButtonsGoDarkWhenTheirMenuCloses_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char *button : {"btnPrint", "btnSet", "btnFile", "btnHelp"})
+            QTest::newRow(button) << QString::fromLatin1(button);
+    }
+    void menuButtonsGoDarkWhenTheirMenuCloses()
+    {
+        QFETCH(QString, button);
+        start();
+        auto *menuButton = child<QToolButton>(button);
+        QCursor::setPos(m_window->Page()->mapToGlobal(QPoint(100, 100)));
+        QTest::mouseMove(m_window->windowHandle(), m_window->mapFromGlobal(menuButton->mapToGlobal(QPoint(5, 5))));
+        QTRY_VERIFY(menuButton->underMouse());
+        ModalAnswer<QMenu> answer([](QMenu *menu) { QTest::keyClick(menu, Qt::Key_Escape); });
+        QTest::mouseClick(menuButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(answer.done());
+        QVERIFY(!menuButton->underMouse());
+    }
+
+    // The help's part on the history window names each of its commands as
+    // the window shows it.
+    void helpNamesTheHistoryCommandsAsTheyRead()
+    {
+        start();
+        QStringList commands;
+        ModalAnswer<TfrmHistory> answer([&commands](TfrmHistory *dialog) {
+            for (const QAction *action : dialog->findChild<QToolBar *>(QStringLiteral("tlbHistory"))->actions())
+                commands << action->text();
+            commands << dialog->findChild<QPushButton *>(QStringLiteral("btnSearch"))->text();
+            dialog->reject();
+        });
+        chooseFromMenu(QStringLiteral("btnPrint"), QStringLiteral("mniHistory"));
+        QTRY_VERIFY(answer.done());
+        QCOMPARE(commands.size(), 5);
+        QFile file(m_folder->path(QStringLiteral("Help.html")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString help = QString::fromUtf8(file.readAll());
+        const qsizetype from = help.indexOf(QStringLiteral("<h3>打印历史窗口</h3>"));
+        QVERIFY(from >= 0);
+        const QString part = help.mid(from, help.indexOf(QStringLiteral("</ul>"), from) - from);
+        for (const QString &command : std::as_const(commands))
+            QVERIFY2(part.contains(QStringLiteral("<span class=\"ui\">%1</span>").arg(command)), qPrintable(command));
     }
 
     void aboutBoxShowsVersionAndOpensTheHelp()

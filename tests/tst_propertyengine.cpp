@@ -1,6 +1,7 @@
 #include "common/QmError.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QTest>
@@ -240,8 +241,9 @@ private slots:
     void applyAttributesStopsAtBadNumberKeepingEarlierWrites()
     {
         TTestThing thing;
-        QVERIFY_THROWS_EXCEPTION(QmError, ApplyAttributes(element("<A><Count>3</Count><MMLeft>x1</MMLeft><Text>t</Text></A>"),
-                                                          &thing, &thing));
+        const QString message = ErrorOf(
+            [&] { ApplyAttributes(element("<A><Count>3</Count><MMLeft>x1</MMLeft><Text>t</Text></A>"), &thing, &thing); });
+        QVERIFY2(message.contains("“MMLeft”") && message.contains("“x1”"), qPrintable(message));
         QCOMPARE(thing.m_count, 3);
         QCOMPARE(thing.m_text, QString());
     }
@@ -271,6 +273,14 @@ private slots:
         ApplyInitialValues(&control, &page);
         QCOMPARE(control.m_count, 8);
         QVERIFY(control.m_onChange.IsBound());
+        // A default the class cannot take names the file, the class and the property.
+        Description().setContent(QStringLiteral("<RTTI><TTESTTHING><Property><Count>8x</Count></Property></TTESTTHING></RTTI>"));
+        const QString message = ErrorOf([&] { ApplyInitialValues(&control, &page); });
+        QVERIFY2(message.contains("RTTI.xml") && message.contains("“TTestThing”") && message.contains("“Count”")
+                     && message.contains("“8x”"),
+                 qPrintable(message));
+        Description().setContent(QStringLiteral("<RTTI><TTESTTHING><Property><Count>8</Count>"
+                                                "<OnChange>NotifyEvent</OnChange></Property></TTESTTHING></RTTI>"));
 
         // Lookups of what is missing never add to the document.
         const QString before = Description().toString();

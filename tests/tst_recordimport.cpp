@@ -158,6 +158,15 @@ private slots:
         QCOMPARE(recordsOf(TargetStore(m_folder->path("Target.xml")).FindKind(QStringLiteral("收款人"))), records);
     }
 
+    // The chosen sheet of a workbook is imported, not the first.
+    void aChosenSheetIsImported()
+    {
+        const QDomElement kind = payees();
+        WriteZip(m_folder->path("list.xlsx"), WorkbookParts(InlineRow(1, {"名称"}) + InlineRow(2, {"乙"})));
+        QCOMPARE(ImportRecords(kind, PlanImport(kind, m_folder->path("list.xlsx"), 1), false), 0);
+        QCOMPARE(fieldNames(kind), (QStringList{"名称", "账号", "wrong sheet"}));
+    }
+
     // An import writes the store once, at the end: changes made while a
     // hold lives stay off the file until SaveStore.
     void changesUnderAHoldWaitForSaveStore()

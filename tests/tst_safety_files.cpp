@@ -114,6 +114,8 @@ private slots:
             message = ErrorOf([&] { saveOfKind(kind, folder); });
         }
         QVERIFY2(message.contains(QFileInfo(kind).fileName()), qPrintable(message));
+        if (onTmpfs)
+            QVERIFY2(message.endsWith(QStringLiteral("磁盘空间不足")), qPrintable(message));
         QCOMPARE(readFile(path), old);
         const QFileInfo info(path);
         QCOMPARE(QDir(info.absolutePath()).entryList({info.fileName() + "*"}, QDir::Files | QDir::Hidden),
@@ -123,11 +125,18 @@ private slots:
     void leftoversOfInterruptedSavesAreRemovedAtStart()
     {
         TestProgramFolder folder;
-        const QStringList leftovers = {"Target.xml.AbCdEf", "ModalTree.xml.qwErTy", "Cfg.ini.ZZZZZZ",
-                                       "Modal/{88129530-C2F3-41B3-8941-1A1C92075BAC}.xml.kLmNoP",
-                                       "History/History.xml.XyZabc"};
-        const QStringList kept = {"Target.xml.AbCdE", "Target.xml.AbCd3f", "Notes.txt.AbCdEf", "Modal/read.me.AbCdEf",
-                                  "Pic/Logo.png.AbCdEf", "Target.xml.AbCdEf.old", "Other.xml.AbCdEf"};
+        const QStringList leftovers = {"Target.xml.~qm418save-AbCdEf", "ModalTree.xml.~qm418save-qwErTy",
+                                       "Cfg.ini.~qm418save-ZZZZZZ",
+                                       "Modal/{88129530-C2F3-41B3-8941-1A1C92075BAC}.xml.~qm418save-kLmNoP",
+                                       "History/History.xml.~qm418save-XyZabc"};
+        // A clerk's own copies beside the program's files, whatever their
+        // names look like, and marked files of other names.
+        const QStringList kept = {"Target.xml.backup", "Cfg.ini.backup", "ModalTree.xml.before",
+                                  "Target.xml.AbCdEf", "Modal/t1.xml.kLmNoP", "History/History.xml.XyZabc",
+                                  "Target.xml.~qm418save-AbCdE", "Target.xml.~qm418save-AbCd3f",
+                                  "Notes.txt.~qm418save-AbCdEf", "Modal/read.me.~qm418save-AbCdEf",
+                                  "Pic/Logo.png.~qm418save-AbCdEf", "Target.xml.~qm418save-AbCdEf.old",
+                                  "Other.xml.~qm418save-AbCdEf"};
         for (const QString &name : leftovers + kept)
             folder.write(name, "x");
         std::unique_ptr<TfrmMain> window;
@@ -156,6 +165,22 @@ private slots:
         first.reset();
         QCOMPARE(AnsweringMessage([&] { second = StartProgram(*qApp); }), QString());
         QVERIFY(second);
+    }
+
+    void lockOnAFullDiskSaysTheDiskIsFull()
+    {
+        TestProgramFolder programFolder;
+        SmallTmpfs tmpfs;
+        if (!tmpfs.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        SetProgramFolder(tmpfs.path());
+        tmpfs.fill();
+        std::unique_ptr<TfrmMain> window;
+        const QString message = AnsweringMessage([&] { window = StartProgram(*qApp); });
+        QVERIFY(!window);
+        QVERIFY2(message.startsWith(QStringLiteral("提示|")) && message.contains(QStringLiteral("Qm418Print.lock"))
+                     && message.contains(QStringLiteral("磁盘空间不足")) && !message.contains(QStringLiteral("已经在运行")),
+                 qPrintable(message));
     }
 
     void lockOfACopyThatDiedIsTakenOver()

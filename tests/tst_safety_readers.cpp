@@ -5,6 +5,7 @@
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/Settings.h"
+#include "common/Spreadsheet.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
 #include "rtti/ControlDescription.h"
@@ -15,6 +16,7 @@
 #include "tests/TestProgramFolder.h"
 #include "tests/TestHelpers.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace qm;
@@ -172,6 +174,9 @@ private slots:
         ModalTree tree;
         const QString message = ErrorOf([&] { tree.Load(); });
         QVERIFY2(message.contains(QStringLiteral("进账单")) && message.contains(file), qPrintable(message));
+        // What did not load whole is never saved over.
+        QCOMPARE(ErrorOf([&] { tree.Save(); }), message);
+        QCOMPARE(m_folder->read("ModalTree.xml"), index);
         QVERIFY(ErrorOf([&] { ModalTree::DocumentPath(file); }).contains(file));
         QCOMPARE(ModalTree::DocumentPath(QString()), QString());
         QCOMPARE(ModalTree::DocumentPath("t1"), m_folder->path("Modal/t1.xml"));
@@ -189,6 +194,9 @@ private slots:
             << "Qm1";
         QTest::newRow("names differing in case")
             << templateWith("<TQMLABEL><Name>Payee</Name></TQMLABEL><TQMLABEL><Name>PAYEE</Name></TQMLABEL>") << "PAYEE";
+        QTest::newRow("names alike once case is folded")
+            << templateWith("<TQMLABEL><Name>&#931;</Name></TQMLABEL><TQMLABEL><Name>&#962;</Name></TQMLABEL>")
+            << QStringLiteral("ς");
         QTest::newRow("more controls than any form")
             << templateWith(QByteArray("<TQMLABEL/>").repeated(kMaxDocumentControls + 1))
             << QString::number(kMaxDocumentControls);
@@ -204,35 +212,90 @@ private slots:
         QVERIFY(page.ControlsInDocumentOrder().isEmpty());
     }
 
+    // Children that reach the name property in other spellings do not rename
+    // a control: a document that loads saves and loads again, names kept.
+    void documentReadIsWrittenAndReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("second name element") << QByteArray("<Name>Qm1</Name>");
+        QTest::newRow("name element in other case") << QByteArray("<NAME>qm1</NAME>");
+        QTest::newRow("name through a path") << QByteArray("<x.Name>Qm1</x.Name>");
+    }
+    void documentReadIsWrittenAndReadAgain()
+    {
+        QFETCH(QByteArray, second);
+        m_folder->write("Modal/t.xml",
+                        templateWith("<TQMLABEL><Name>Qm1</Name></TQMLABEL><TQMEDIT><Name>Qm2</Name>" + second + "</TQMEDIT>"));
+        const auto names = [](const TfrmPage &page) {
+            QStringList names;
+            for (const TQmControl *control : page.ControlsInDocumentOrder())
+                names << control->Name();
+            return names;
+        };
+        TfrmPage page;
+        page.LoadDocument(m_folder->path("Modal/t.xml"));
+        QCOMPARE(names(page), (QStringList{"Qm1", "Qm2"}));
+        page.SaveDocument(m_folder->path("Modal/t.xml"), false);
+        TfrmPage again;
+        QCOMPARE(ErrorOf([&] { again.LoadDocument(m_folder->path("Modal/t.xml")); }), QString());
+        QCOMPARE(names(again), (QStringList{"Qm1", "Qm2"}));
+    }
+
     // Numbers that no page, control or font can have stop the document with
     // the message for a bad number, naming the text.
     void absurdNumbersAreRefused_data()
     {
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QString>("text");
-        QTest::newRow("huge width") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMWidth>1e308</MMWidth></TQMLABEL>") << "1e308";
-        QTest::newRow("infinite left") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMLeft>inf</MMLeft></TQMLABEL>") << "inf";
-        QTest::newRow("not a number") << QByteArray("<TQMEDIT><Name>Qm1</Name><MMTop>nan</MMTop></TQMEDIT>") << "nan";
+        QTest::addColumn<QString>("field");
+        QTest::newRow("huge width") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMWidth>1e308</MMWidth></TQMLABEL>") << "1e308" << "MMWidth";
+        QTest::newRow("infinite left") << QByteArray("<TQMLABEL><Name>Qm1</Name><MMLeft>inf</MMLeft></TQMLABEL>") << "inf" << "MMLeft";
+        QTest::newRow("not a number") << QByteArray("<TQMEDIT><Name>Qm1</Name><MMTop>nan</MMTop></TQMEDIT>") << "nan" << "MMTop";
         QTest::newRow("combo of 16777215 mm")
-            << QByteArray("<TQMEDITCOMBOBOX><Name>Qm1</Name><MMHeight>16777215</MMHeight></TQMEDITCOMBOBOX>") << "16777215";
-        QTest::newRow("just over a metre") << QByteArray("<TQMMEMO><Name>Qm1</Name><MMWidth>1001.5</MMWidth></TQMMEMO>") << "1001.5";
+            << QByteArray("<TQMEDITCOMBOBOX><Name>Qm1</Name><MMHeight>16777215</MMHeight></TQMEDITCOMBOBOX>") << "16777215" << "MMHeight";
+        QTest::newRow("just over a metre") << QByteArray("<TQMMEMO><Name>Qm1</Name><MMWidth>1001.5</MMWidth></TQMMEMO>") << "1001.5" << "MMWidth";
         QTest::newRow("lowest font size")
-            << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Size>-2147483648</Font.Size></TQMLABEL>") << "-2147483648";
-        QTest::newRow("font height") << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Height>-99999</Font.Height></TQMLABEL>") << "-99999";
-        QTest::newRow("pixel width") << QByteArray("<TQMEDIT><Name>Qm1</Name><Width>2147483647</Width></TQMEDIT>") << "2147483647";
-        QTest::newRow("beyond int") << QByteArray("<TQMEDIT><Name>Qm1</Name><TabOrder>4294967296</TabOrder></TQMEDIT>") << "4294967296";
-        QTest::newRow("page offset") << QByteArray("<PAGE><OffSetX>-1e300</OffSetX></PAGE>") << "-1e300";
+            << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Size>-2147483648</Font.Size></TQMLABEL>") << "-2147483648" << "Font.Size";
+        QTest::newRow("font height") << QByteArray("<TQMLABEL><Name>Qm1</Name><Font.Height>-99999</Font.Height></TQMLABEL>") << "-99999" << "Font.Height";
+        QTest::newRow("pixel width") << QByteArray("<TQMEDIT><Name>Qm1</Name><Width>2147483647</Width></TQMEDIT>") << "2147483647" << "Width";
+        QTest::newRow("beyond int") << QByteArray("<TQMEDIT><Name>Qm1</Name><TabOrder>4294967296</TabOrder></TQMEDIT>") << "4294967296" << "TabOrder";
+        QTest::newRow("page offset") << QByteArray("<PAGE><OffSetX>-1e300</OffSetX></PAGE>") << "-1e300" << "OffSetX";
     }
     void absurdNumbersAreRefused()
     {
         QFETCH(QByteArray, control);
         QFETCH(QString, text);
+        QFETCH(QString, field);
         m_folder->write("Modal/bad.xml", templateWith(control));
         TfrmPage page;
         const QString message = ErrorOf([&] { page.LoadDocument(m_folder->path("Modal/bad.xml")); });
         QVERIFY2(message.contains(QStringLiteral("“%1”不是有效的").arg(text)), qPrintable(message));
+        // The clerk learns where: the file, the control and the property.
+        const QString owner = control.startsWith("<PAGE>") ? QStringLiteral("页面") : QStringLiteral("“Qm1”");
+        QVERIFY2(message.contains("bad.xml") && message.contains(owner) && message.contains("“" + field + "”"),
+                 qPrintable(message));
         for (const TQmControl *c : page.ControlsInDocumentOrder())
             QVERIFY(c->width() <= 4000 && c->height() <= 4000);
+    }
+
+    // A restore reads each template document of a backup before it becomes a
+    // file: it refuses what opening the file would refuse, in the same words,
+    // and lets through what opens.
+    void restoreCheckReadsAsOpeningDoes_data()
+    {
+        absurdNumbersAreRefused_data();
+        QTest::newRow("not well-formed") << QByteArray("<TQMLABEL><Name>Qm1</Name>") << QString();
+        QTest::newRow("sane") << QByteArray("<TQMMEMO><Name>Qm1</Name><MMWidth>1000</MMWidth></TQMMEMO>") << QString();
+    }
+    void restoreCheckReadsAsOpeningDoes()
+    {
+        QFETCH(QByteArray, control);
+        const QByteArray document = templateWith(control);
+        m_folder->write("Modal/t.xml", document);
+        TfrmPage page;
+        const QString opening = ErrorOf([&] { page.LoadDocument(m_folder->path("Modal/t.xml")); });
+        QCOMPARE(opening.isEmpty(), QTest::currentDataTag() == QLatin1String("sane"));
+        QCOMPARE(ErrorOf([&] { CheckTemplateBytes(document, m_folder->path("Modal/t.xml")); }), opening);
     }
 
     void saneNumbersStillRead()
@@ -264,6 +327,44 @@ private slots:
         m_folder->write("Cfg.ini", ("[PrintSet]\r\nOffSetX=" + value + "\r\nAbeamY=" + value + "\r\n").toLatin1());
         QCOMPARE(ReadOffSet(true), offset);
         QCOMPARE(ReadAbeam(false), offset == 5.0 ? 0.0 : offset);
+    }
+
+    // Crafted spreadsheets kept beside the suites: refused with a message
+    // saying what is wrong with the file, or read whole (every sheet).
+    void craftedSpreadsheets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("elements nested 100,000 deep in a cell")
+            << "nested_cell.xlsx" << QStringLiteral("不是有效的 Excel 文件：“xl/worksheets/sheet1.xml”中的元素嵌套超过 64 层");
+        QTest::newRow("elements nested 100,000 deep in a shared string")
+            << "nested_shared_string.xlsx" << QStringLiteral("不是有效的 Excel 文件：“xl/sharedStrings.xml”中的元素嵌套超过 64 层");
+        QTest::newRow("the largest row number, then a row without one")
+            << "row_number_overflow.xlsx" << QStringLiteral("行号 2147483647 超过了 Excel 的最大行号 1048576");
+        QTest::newRow("text named as a workbook")
+            << "text_named_as_workbook.xlsx" << QStringLiteral("实际不是 Excel 工作簿，而是文本");
+        QTest::newRow("text neither UTF-8 nor GBK") << "neither_gbk_nor_utf8.csv" << QStringLiteral("无法识别表格文件");
+        QTest::newRow("a million empty shared strings") << "empty_shared_strings.xlsx" << QString();
+        QTest::newRow("the rows on the second sheet") << "rows_on_second_sheet.xlsx" << QString();
+    }
+    void craftedSpreadsheets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        const QString path = QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/sheets/") + file;
+        if (!expected.isEmpty()) {
+            const QString message = ErrorOf([&] { ReadSpreadsheet(path); });
+            QVERIFY2(message.contains(expected), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+            return;
+        }
+        const QStringList sheets = SpreadsheetSheetNames(path);
+        for (int sheet = 0; sheet < sheets.size(); ++sheet)
+            ReadSpreadsheet(path, sheet);
+        const Sheet last = ReadSpreadsheet(path, int(sheets.size()) - 1);
+        QCOMPARE(last.header, QStringList{QStringLiteral("收款人")});
+        QCOMPARE(last.records.size(), 1);
+        QCOMPARE(last.records[0].cells, QStringList{QStringLiteral("张三")});
     }
 
 private:

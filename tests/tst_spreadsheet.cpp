@@ -5,10 +5,13 @@
 #include "tests/TestHelpers.h"
 #include "tests/TestSheets.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace qm;
 
@@ -150,6 +153,14 @@ private slots:
                         "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t></t></is></c></row>"
                         "<row r=\"6\"><c r=\"B6\" t=\"s\"><v>3</v></c></row>"
             << QByteArray() << Records{{"", "", "5"}, {"", "张三"}} << QList<int>{3, 6};
+        QTest::newRow("whole numbers in full as far as numbers hold them exactly")
+            << header + "<row r=\"2\"><c r=\"A2\"><v>6222020012345678</v></c><c r=\"B2\"><v>9007199254740992</v></c>"
+                        "<c r=\"C2\"><v>1.2345678901234567E+19</v></c></row>"
+                        "<row r=\"3\"><c r=\"A3\"><v>-622202001234567</v></c><c r=\"B3\"><v>6.2220200123456784E+15</v></c>"
+                        "</row>"
+            << QByteArray() << Records{{"6222020012345678", "9007199254740992", "1.23456789012346e+19"},
+                                       {"-622202001234567", "6222020012345678"}}
+            << QList<int>{2, 3};
         QTest::newRow("cells without references follow each other")
             << header + "<row><c t=\"inlineStr\"><is><t>x</t></is></c><c><v>2</v></c></row>"
             << QByteArray() << Records{{"x", "2"}} << QList<int>{2};
@@ -198,6 +209,28 @@ private slots:
         QTest::newRow("a cell reference past column XFD")
             << workbook(WorkbookParts(header + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"))
             << QStringLiteral("第 2 行超过 16384 列");
+        QTest::newRow("elements nested 100,000 deep in a cell")
+            << workbook(WorkbookParts(header + "<row r=\"2\"><c r=\"A2\"><v>" + QByteArray("<a>").repeated(100000)
+                                      + QByteArray("</a>").repeated(100000) + "</v></c></row>"))
+            << QStringLiteral("不是有效的 Excel 文件：“xl/worksheets/sheet1.xml”中的元素嵌套超过 64 层");
+        QTest::newRow("elements nested 100,000 deep in a shared string")
+            << workbook(withPart(WorkbookParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                                 "xl/sharedStrings.xml",
+                                 "<sst><si><t>" + QByteArray("<r>").repeated(100000) + "</t></si></sst>"))
+            << QStringLiteral("不是有效的 Excel 文件：“xl/sharedStrings.xml”中的元素嵌套超过 64 层");
+        QTest::newRow("the largest row number, then a row without one")
+            << workbook(WorkbookParts(header + "<row r=\"2147483647\"/><row><c r=\"A1\"><v>1</v></c></row>"))
+            << QStringLiteral("行号 2147483647 超过了 Excel 的最大行号 1048576");
+        QTest::newRow("a row after Excel's last row")
+            << workbook(WorkbookParts(header + "<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>"))
+            << QStringLiteral("行号 1048577 超过了 Excel 的最大行号 1048576");
+        QTest::newRow("a row number that is none")
+            << workbook(WorkbookParts(header + "<row r=\"9999999999999999999\"><c><v>1</v></c></row>"))
+            << QStringLiteral("行号“9999999999999999999”无效");
+        QTest::newRow("UTF-16 without its byte order mark")
+            << QByteArray("n\0a\0m\0e\0\r\0\n\0x\0\r\0\n\0", 18) << QStringLiteral("无法识别表格文件");
+        QTest::newRow("Latin-1 text, neither UTF-8 nor GBK")
+            << QByteArray("Name,City\r\nJos\xE9,S\xE3o Paulo\r\n") << QStringLiteral("无法识别表格文件");
         QTest::newRow("no sheet")
             << workbook(withPart(WorkbookParts(header), "xl/workbook.xml", "<workbook><sheets/></workbook>"))
             << QStringLiteral("工作簿中没有工作表");
@@ -214,6 +247,85 @@ private slots:
         const QString message = ErrorOf([&] { ReadSpreadsheet(path); });
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY2(message.contains(path), qPrintable(message));
+    }
+
+    // A file named as a workbook that is none says what it is; named
+    // otherwise, text is read as CSV.
+    void filesNamedAsWorkbooks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QByteArray csv = GbkCsv({{"收款人", "账号"}, {"张三", "6222 0001"}});
+        QTest::newRow("CSV text named .xlsx") << "list.xlsx" << csv
+                                             << QStringLiteral("名为 Excel 工作簿（.xlsx），实际不是 Excel 工作簿，而是文本");
+        QTest::newRow("an empty file named .XLSX") << "list.XLSX" << QByteArray() << QStringLiteral("而是一个空文件");
+        QTest::newRow("a PDF named .xlsx") << "list.xlsx" << QByteArray("%PDF-1.4\n\xE2\xE3") << QStringLiteral("而是一个 PDF 文件");
+        QTest::newRow("binary named .xlsx") << "list.xlsx" << QByteArray("\x00\x01\xFF\xFE\x80", 5)
+                                           << QStringLiteral("而是无法识别的内容");
+        QTest::newRow("CSV text named .txt") << "list.txt" << csv << QString();
+    }
+    void filesNamedAsWorkbooks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        if (expected.isEmpty()) {
+            QCOMPARE(ReadSpreadsheet(path).records.size(), 1);
+            return;
+        }
+        for (const auto &read : std::initializer_list<std::function<void()>>{[&] { ReadSpreadsheet(path); },
+                                                                             [&] { SpreadsheetSheetNames(path); }}) {
+            const QString message = ErrorOf(read);
+            QVERIFY2(message.contains(expected), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        }
+    }
+
+    // A workbook names its sheets; any of them is read by its place, the
+    // first when none is asked for. A CSV text has no sheet names.
+    void sheetsAreNamedAndChosen()
+    {
+        const QString book = writeXlsx(WorkbookParts(InlineRow(1, {"收款人"}) + InlineRow(2, {"张三"})));
+        const QStringList names = {QStringLiteral("名单"), QStringLiteral("Other")};
+        QCOMPARE(SpreadsheetSheetNames(book), names);
+        const Sheet first = ReadSpreadsheet(book);
+        QCOMPARE(first.sheetNames, names);
+        QCOMPARE(first.sheetIndex, 0);
+        QCOMPARE(first.header, QStringList{QStringLiteral("收款人")});
+        const Sheet second = ReadSpreadsheet(book, 1);
+        QCOMPARE(second.sheetIndex, 1);
+        QCOMPARE(second.header, QStringList{QStringLiteral("wrong sheet")});
+        const QString message = ErrorOf([&] { ReadSpreadsheet(book, 2); });
+        QVERIFY2(message.contains(QStringLiteral("没有第 3 张工作表")), qPrintable(message));
+
+        const QString csv = m_dir.filePath(QStringLiteral("list.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(GbkCsv({{"收款人"}, {"张三"}}));
+        file.close();
+        QVERIFY(SpreadsheetSheetNames(csv).isEmpty());
+        QVERIFY(ReadSpreadsheet(csv).sheetNames.isEmpty());
+    }
+
+    // Number cells of more than 15 digits lost digits in the spreadsheet
+    // program; the same digits typed as text, and dates, did not.
+    void longNumbersAreMarked()
+    {
+        const QByteArray rows = InlineRow(1, {"a", "b", "c", "d"})
+            + "<row r=\"2\"><c r=\"A2\"><v>622202001234567</v></c><c r=\"B2\"><v>6222020012345678</v></c>"
+              "<c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\" t=\"n\"><v>-1.5E+16</v></c></row>"
+              "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45306</v></c><c r=\"B3\" t=\"str\"><v>6222020012345678</v></c></row>";
+        const Sheet sheet = ReadSpreadsheet(writeXlsx(WorkbookParts(rows, {QStringLiteral("6222020012345678")})));
+        QCOMPARE(sheet.records.size(), 2);
+        QCOMPARE(sheet.records[0].cells.value(2), QStringLiteral("6222020012345678"));
+        QCOMPARE(sheet.records[0].longNumbers, (QList<int>{1, 3}));
+        QVERIFY(sheet.records[1].longNumbers.isEmpty());
     }
 
     // A part that unpacks beyond the limit is refused.

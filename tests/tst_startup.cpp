@@ -1,9 +1,11 @@
+#include "app/HistoryFile.h"
 #include "app/Startup.h"
 #include "app/Unt_Main.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
@@ -142,6 +144,40 @@ private slots:
         QVERIFY(!window);
         QVERIFY2(message.startsWith(QStringLiteral("提示|")), qPrintable(message));
         QVERIFY2(message.contains(QFileInfo(file).fileName()), qPrintable(message));
+    }
+
+    // A history that cannot be read does not keep the clerk from printing:
+    // the program starts, says so, keeps the damaged file under a new name
+    // and begins an empty history.
+    void damagedHistoryIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("unclosed") << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History><Kind></History>");
+        QTest::newRow("zeroed") << QByteArray(200, '\0');
+        QTest::newRow("bytes that are no GBK")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History>\xff\xfe</History>");
+        QTest::newRow("cut off") << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History><NearHis");
+    }
+    void damagedHistoryIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        TestProgramFolder folder;
+        QFile::remove(folder.path(QStringLiteral("History/History.xml")));
+        folder.write(QStringLiteral("History/History.xml"), content);
+        std::unique_ptr<TfrmMain> window;
+        const QString message = startAnsweringMessage(window);
+        QVERIFY(window);
+        const QStringList aside =
+            QDir(folder.path(QStringLiteral("History"))).entryList({QStringLiteral("History.xml.damaged-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(message.startsWith(QStringLiteral("提示|1|打印历史无法读取")) && message.contains(aside.first())
+                     && !message.contains(QStringLiteral("重新安装")),
+                 qPrintable(message));
+        QFile kept(folder.path(QStringLiteral("History/") + aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        QVERIFY(HistoryFile::Load().Kinds().isEmpty());
+        QVERIFY(HistoryFile::LoadRecentEntries().isEmpty());
     }
 };
 

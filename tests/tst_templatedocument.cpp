@@ -5,6 +5,7 @@
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
@@ -395,6 +396,20 @@ private slots:
         QVERIFY(!saved.contains("Hint"));
         QVERIFY(!saved.contains("<Text>"));
         QVERIFY(!saved.contains("Loading"));
+    }
+
+    // The writer keeps the reader's rule: a page two of whose controls share
+    // a name, letter case aside, is not written, and the old file stays.
+    void pageWithTwoControlsOfOneNameIsNotWritten()
+    {
+        m_folder->write("Modal/x.xml", "<PRINT><TQMEDIT><Name>Qm1</Name></TQMEDIT></PRINT>");
+        const QByteArray before = m_folder->read("Modal/x.xml");
+        TfrmPage page;
+        PlaceControl(page, "TQmEdit", "Qm1");
+        PlaceControl(page, "TQmEdit", "qM1");
+        const QString message = ErrorOf([&] { page.SaveDocument(m_folder->path("Modal/x.xml"), false); });
+        QVERIFY2(message.contains("x.xml") && message.contains("“qM1”"), qPrintable(message));
+        QCOMPARE(m_folder->read("Modal/x.xml"), before);
     }
 
 private:

@@ -72,6 +72,28 @@ private slots:
         QCOMPARE(folder.read("Modal/t.xml"), bytes);
     }
 
+    // Only what the encoding lacks becomes a reference, also after such a
+    // character.
+    void charactersAfterAReferenceStayAsThemselves_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("reference");
+        QTest::newRow("yen sign first") << QStringLiteral("¥收款人") << QByteArray("&#165;");
+        QTest::newRow("emoji between") << QStringLiteral("收款人😀收款人") << QByteArray("&#128512;");
+        QTest::newRow("two in a row") << QStringLiteral("¥¥收款人") << QByteArray("&#165;&#165;");
+    }
+    void charactersAfterAReferenceStayAsThemselves()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, reference);
+        QDomDocument doc = NewXmlDocument(QStringLiteral("PRINT"));
+        doc.documentElement().appendChild(doc.createTextNode(text));
+        const QByteArray bytes = SerializeXml(doc);
+        QVERIFY2(bytes.contains(reference + "\xCA\xD5\xBF\xEE\xC8\xCB"), bytes.constData()); // 收款人 as GBK bytes
+        QVERIFY2(!bytes.contains("&#25910;"), bytes.constData());
+        QCOMPARE(ParseXml(bytes, QStringLiteral("t.xml")).documentElement().text(), text);
+    }
+
     void handWrittenGbkFile()
     {
         TestProgramFolder folder;
