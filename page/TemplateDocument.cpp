@@ -192,9 +192,12 @@ void WriteTemplateDocument(TfrmPage &page, const QString &path, bool withValues)
     SaveXmlFile(doc, path);
 }
 
-DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
+namespace {
+
+// Builds the page from a document that passed the document checks; a value
+// its property refuses is reported with the file it came from.
+DocumentReadResult readCheckedDocument(TfrmPage &page, const QDomDocument &doc, const QString &path)
 {
-    const QDomDocument doc = LoadXmlFile(path);
     CheckTemplateDocument(doc, path);
     try {
         return DocumentToPage(page, doc);
@@ -203,14 +206,19 @@ DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
     }
 }
 
+} // namespace
+
+DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
+{
+    return readCheckedDocument(page, LoadXmlFile(path), path);
+}
+
 void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName)
 {
-    const QDomDocument doc = ParseXml(bytes, sourceName);
-    checkDocument(doc, sourceName);
     TfrmPage page;
     // As when a page opens a document: no handler reacts to values being set.
     page.setLoading(true);
-    DocumentToPage(page, doc);
+    readCheckedDocument(page, ParseXml(bytes, sourceName), sourceName);
 }
 
 } // namespace qm
