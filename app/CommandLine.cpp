@@ -155,7 +155,7 @@ int run(const CommandLineOptions &options)
         throw QmError(QStringLiteral("本软件已经在这个程序文件夹中运行，请关闭后再试。\n"
                                      "Another copy of the program runs on this program folder."));
     RemoveLeftoversOfSaves();
-    LoadProgramData();
+    PrepareProgram();
     QDomElement item;
     const QString path = templatePath(options.print, item);
     TfrmPage page;

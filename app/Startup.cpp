@@ -167,8 +167,12 @@ QString LoadStyleSheet()
     return QString::fromUtf8(ReadWholeFile(ProgramPath(kStyleSheet)));
 }
 
-void LoadProgramData()
+void PrepareProgram()
 {
+    InstallFontSubstitutions();
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
     CheckRequiredFiles();
     RegisterFieldControls();
     LoadDescription();
@@ -180,11 +184,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
 {
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
-    InstallFontSubstitutions();
     InstallIconTheme();
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
         reportAlreadyRunning();
@@ -192,7 +192,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     }
     RemoveLeftoversOfSaves();
     try {
-        LoadProgramData();
+        PrepareProgram();
         app.setStyleSheet(LoadStyleSheet());
         RegisterEditorKinds();
         InstallChooseTargetDialog();

@@ -145,6 +145,21 @@ private slots:
         }
     }
 
+    // Without a window a template's Windows font is the same free face as
+    // in the window (宋体 a Song face), never the sans face a plain font
+    // lookup finds, whose wider digits run out of their boxes.
+    void printsInTheFacesTheWindowShows()
+    {
+        const QString pdf = m_folder->path("out.pdf");
+        m_folder->write("list.csv", GbkCsv({{"Qm3"}, {"No. 1234567890"}}));
+        QCOMPARE(run({"--print", "银行/进账单", "--data", m_folder->path("list.csv"), "--pdf", pdf}).exitCode, 0);
+        const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf}).remove(u' ');
+        QVERIFY2(fonts.contains(QLatin1String("UMing"), Qt::CaseInsensitive)
+                     || fonts.contains(QLatin1String("NotoSerifCJK"), Qt::CaseInsensitive),
+                 qPrintable(fonts));
+        QVERIFY2(!fonts.contains(QLatin1String("DejaVu"), Qt::CaseInsensitive), qPrintable(fonts));
+    }
+
     void aRunningWindowHoldsTheFolder()
     {
         const ProgramFolderLock window(m_folder->path());
