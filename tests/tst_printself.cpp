@@ -428,6 +428,10 @@ private slots:
                 << rotated << 1234.5 << QStringList{"¥", "1", "2", "3", "4", "5", "0"} << 3;
             QTest::newRow(QByteArray("-12.3") + mode)
                 << rotated << -12.3 << QStringList{"¥", "-", "1", "2", "3", "0"} << 4;
+            // No cell is free left of the amount: the symbol would land on
+            // the form's neighbouring box.
+            QTest::newRow(QByteArray("a full grid") + mode)
+                << rotated << 12345678.9 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"} << 0;
         }
     }
     // Ten cells over 220 screen pixels: 21 pixels each, one line between and
@@ -454,7 +458,7 @@ private slots:
             const int cell = firstCell + int(i);
             // The symbol is centred on the cell's own width, the characters
             // one pixel further right.
-            const double screenCentre = 1 + cell * 22 + 10.5 + (i == 0 ? 0 : 1);
+            const double screenCentre = 1 + cell * 22 + 10.5 + (words[i].text == QStringLiteral("¥") ? 0 : 1);
             const double expected = corner.x() + screenCentre * 25.4 / 96;
             const QPointF centre = words[i].box.center();
             QVERIFY2(std::abs(centre.x() - expected) <= kPixelMM,
