@@ -3,6 +3,7 @@
 #include "app/PrintedRecord.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
+#include "common/Settings.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
 #include "page/PrintPipeline.h"
@@ -122,7 +123,8 @@ private:
 
 TfrmBatchPrint::TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileName, const QDomElement &libraryItem,
                                QWidget *parent)
-    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem)
+    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem),
+      m_writePrintSwitch(WritePrintSwitch)
 {
     setObjectName(QStringLiteral("frmBatchPrint"));
     setWindowTitle(QStringLiteral("批量打印"));
@@ -280,6 +282,8 @@ void TfrmBatchPrint::btnPrintClick()
         return;
     BatchOutcome outcome;
     try {
+        if (!AskBeforePrinting(QStringLiteral("Print"), m_writePrintSwitch, this))
+            return;
         QPrinter printer(QPrinter::HighResolution);
         OpenDefaultPrinter(printer);
         BatchProgress progress(this, QStringLiteral("正在打印"));

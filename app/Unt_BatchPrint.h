@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Spreadsheet.h"
 #include "page/BatchPrint.h"
+#include "page/Unt_PrintDlg.h"
 
 #include <QDialog>
 #include <QDomElement>
@@ -40,8 +41,14 @@ public:
     // Shows the chosen range in the print preview, one page per record;
     // "打印" there prints the range as btnPrintClick does.
     void btnPreviewClick();
-    // Prints the chosen range on the printer named by "DefaultPrint".
+    // Asks before printing as the print command does (when "Print" is on),
+    // then prints the chosen range on the printer chosen there, else on the
+    // printer named by "DefaultPrint".
     void btnPrintClick();
+    // How the prompt's "不再提示" is stored: the main window's
+    // WritePrintSwitch, which ticks its menu item too. Until set, the
+    // switch is written to Cfg.ini only.
+    void SetPrintSwitchWriter(TfrmPrintDlg::PrintSwitchWriter writer) { m_writePrintSwitch = std::move(writer); }
     // Asks for a PDF file and exports the chosen range into it.
     void btnExportClick();
     // Exports the chosen range into the PDF at `path`.
@@ -65,6 +72,7 @@ private:
     BatchRecords m_records;
     KeptValues m_kept;
     QDomElement m_item;
+    TfrmPrintDlg::PrintSwitchWriter m_writePrintSwitch;
     QTableWidget *tblMapping = nullptr;
     QSpinBox *edtFrom = nullptr;
     QSpinBox *edtTo = nullptr;

@@ -11,6 +11,7 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/UpdatesLock.h"
+#include "controls/FieldCaption.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
 #include "objects/Unt_ChooseTarget.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -589,12 +589,8 @@ void TfrmMain::WritePrintSwitch(const QString &key, bool value)
 
 bool TfrmMain::askBeforePrinting(const QString &key)
 {
-    if (!ReadPrintSwitch(key))
-        return true;
-    TfrmPrintDlg prompt(
-        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); },
-        QPrinterInfo::availablePrinterNames(), this);
-    return prompt.exec() == QDialog::Accepted;
+    return AskBeforePrinting(
+        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); }, this);
 }
 
 void TfrmMain::mniPrintClick()
@@ -627,10 +623,10 @@ void TfrmMain::printFilledPage(bool checkArea)
 
 bool TfrmMain::acceptPrintableArea()
 {
-    const QStringList outside = FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page));
+    const QList<TQmControl *> outside = FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page));
     return outside.isEmpty()
         || confirm(QStringLiteral("字段 %1 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？")
-                       .arg(outside.join(QStringLiteral("、"))),
+                       .arg(FieldCaptions(outside)),
                    false);
 }
 
@@ -676,12 +672,17 @@ void TfrmMain::mniExportPdfClick()
     }
 }
 
+const TfrmPage *TfrmMain::shownTemplate() const
+{
+    return m_current || !m_page->ControlsInDocumentOrder().isEmpty() ? m_page : nullptr;
+}
+
 void TfrmMain::mniPrintZeroClick()
 {
     try {
         if (!askBeforePrinting(QStringLiteral("PrintZero")))
             return;
-        PrintCalibrationPage();
+        PrintCalibrationPage(shownTemplate());
     } catch (const QmError &error) {
         showMessage(error.message());
         return;
@@ -711,6 +712,7 @@ void TfrmMain::mniBatchPrintClick()
         return;
     }
     TfrmBatchPrint dialog(*m_page, std::move(sheet), path, m_current ? m_current->item : QDomElement(), this);
+    dialog.SetPrintSwitchWriter([this](const QString &key, bool value) { WritePrintSwitch(key, value); });
     if (dialog.Records().Matches().isEmpty()) {
         showMessage(QStringLiteral("当前模板没有可填写的项目。"));
         return;

@@ -54,7 +54,7 @@ QString expectedKind(const TQmControl *control, const QString &text)
     return QString();
 }
 
-void fillControl(TQmControl *control, const QString &text)
+void writeCell(TQmControl *control, const QString &text)
 {
     if (qobject_cast<TQmCurEdit *>(control)) {
         SetValueText(control, PlainAmountText(ReadAmount(text)));
@@ -65,6 +65,19 @@ void fillControl(TQmControl *control, const QString &text)
         if (auto *edit = qobject_cast<TQmEdit *>(control))
             edit->LeaveEdit();
     }
+}
+
+// As the clerk types the value and leaves the field: the control's change
+// event runs once for the value it ends with, so that capitals and sync
+// groups follow. Some controls raise it while the program writes (edits),
+// others never do (combos): written silently, it is raised here for all.
+void fillControl(TQmControl *control, const QString &text)
+{
+    {
+        const TQmControl::ChangeEventBlocker quiet(control);
+        writeCell(control, text);
+    }
+    control->OnChange().Fire(control);
 }
 
 int automaticColumn(const TQmControl *control, const QStringList &header)

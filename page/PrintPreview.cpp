@@ -194,16 +194,16 @@ QString PdfFileName(const QString &templateName, const QDate &date)
     return (name.isEmpty() ? day : name + u'_' + day) + QStringLiteral(".pdf");
 }
 
-QStringList FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job)
+QList<TQmControl *> FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job)
 {
     InkDevice device(QSizeF(page.MMWidth(), page.MMHeight()));
     const QRectF reachable = reachableArea(page, device, job);
-    QStringList outside;
+    QList<TQmControl *> outside;
     QPainter painter(&device);
     RenderPage(page, painter, device, job, [&](TQmControl &control) {
         const QRectF ink = device.takeInk();
         if (!ink.isNull() && !reachable.contains(ink))
-            outside << control.Name();
+            outside << &control;
     });
     return outside;
 }

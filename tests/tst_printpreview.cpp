@@ -2,8 +2,10 @@
 // cannot reach: pictures and PDF files read back with poppler, the dialogs
 // driven as the clerk drives them.
 #include "app/Unt_Main.h"
+#include "common/EncodedText.h"
 #include "common/Settings.h"
 #include "controls/ControlValue.h"
+#include "controls/FieldCaption.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
 #include "page/PrintPipeline.h"
@@ -312,8 +314,50 @@ private slots:
         m_page->setPrintDir(direction);
         placeEdit(QStringLiteral("Qm1"), QStringLiteral("INSIDE"), 20, 30);
         place(className, QStringLiteral("Qm2"), text, left, top);
-        const QStringList expected = outside ? QStringList{QStringLiteral("Qm2")} : QStringList();
+        const QList<TQmControl *> expected = outside ? QList<TQmControl *>{m_page->ControlNamed("Qm2")}
+                                                     : QList<TQmControl *>();
         QCOMPARE(FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page)), expected);
+    }
+
+    // Warnings name a field by what the clerk sees of it: the data object
+    // field it is bound to, else the label in front of it on the form, else
+    // the start of its value; then its kind and, for the designer, its name.
+    void fieldsAreNamedAsTheClerkKnowsThem_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("labelText");
+        QTest::addColumn<QPointF>("labelAt");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        const QPointF inFront(5, 20);
+        QTest::newRow("bound") << "TQmEdit" << "Qm2:收款人.开户行|" << "银行" << inFront << "工行"
+                               << "“收款人.开户行”单行文本（Qm2）";
+        QTest::newRow("label in front") << "TQmMemo" << "" << "开户行" << inFront << "工行" << "“开户行”多行文本（Qm2）";
+        QTest::newRow("label on another line") << "TQmEdit" << "" << "开户行" << QPointF(5, 40) << "工行"
+                                               << "“工行”单行文本（Qm2）";
+        QTest::newRow("label behind") << "TQmEdit" << "" << "开户行" << QPointF(80, 20) << "工行"
+                                      << "“工行”单行文本（Qm2）";
+        QTest::newRow("a long value") << "TQmEdit" << "" << "" << inFront << "中国工商银行股份有限公司北京分行"
+                                      << "“中国工商银行股份有限公司…”单行文本（Qm2）";
+        QTest::newRow("nothing to show") << "TQmEditComboBox" << "" << "" << inFront << "" << "下拉文本（Qm2）";
+        QTest::newRow("a label itself") << "TQmLabel" << "" << "" << inFront << "收款人" << "“收款人”标签（Qm2）";
+    }
+    void fieldsAreNamedAsTheClerkKnowsThem()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, target);
+        QFETCH(QString, labelText);
+        QFETCH(QPointF, labelAt);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        if (!labelText.isEmpty())
+            place(QStringLiteral("TQmLabel"), QStringLiteral("Qm1"), labelText, labelAt.x(), labelAt.y())
+                ->setMMWidth(10);
+        TQmControl *field = place(className, QStringLiteral("Qm2"), value, 30, 20);
+        if (!target.isEmpty())
+            field->setTarget(EncodeText(target));
+        QCOMPARE(FieldCaption(field), caption);
     }
 
     void warningNamesTheFieldsBeforePrinting_data()
@@ -339,6 +383,7 @@ private slots:
             edit->setMMLeft(left);
             edit->setMMTop(20);
         }
+        page->ControlNamed("Qm1")->setTarget(EncodeText(QStringLiteral("Qm1:收款人.开户行|")));
 
         QString warning;
         QString afterwards;
@@ -346,7 +391,8 @@ private slots:
         answers.add(PressKey(answer, &warning));
         answers.add(PressKey(Qt::Key_Enter, &afterwards));
         QTest::keyClick(window.get(), Qt::Key_F5);
-        QCOMPARE(warning, QStringLiteral("提示|字段 Qm1、Qm3 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？"));
+        QCOMPARE(warning, QStringLiteral("提示|字段 “收款人.开户行”单行文本（Qm1）、“ABC”单行文本（Qm3） "
+                                         "超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？"));
         // With no printer installed, going on ends in the message that says so.
         QCOMPARE(afterwards, printed ? kNoPrinter : QString());
     }
