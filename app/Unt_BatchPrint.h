@@ -64,6 +64,9 @@ private:
     void createMapping();
     void ShowRecord();
     bool readyToRun();
+    // True when no record of the range prints wider than its fields, or
+    // the clerk goes on all the same after the warning naming them.
+    bool acceptWideFields();
     // Whether the clerk asked the preview to print. Throws QmError when a
     // page cannot be drawn.
     bool previewRange();

@@ -48,6 +48,8 @@ constexpr int kIconSize = 24;
 constexpr int kIconGap = 14;
 constexpr int kCaptionButtonGap = 2;
 
+const QString kWiderThanTheFields = QStringLiteral("字段 %1 的内容比字段宽，会印到字段外面。\n是否继续？");
+
 } // namespace
 
 // ------------------------------------------------------------------ creation
@@ -624,10 +626,13 @@ void TfrmMain::printFilledPage(bool checkArea)
 bool TfrmMain::acceptPrintableArea()
 {
     const QList<TQmControl *> outside = FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page));
-    return outside.isEmpty()
-        || confirm(QStringLiteral("字段 %1 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？")
-                       .arg(FieldCaptions(outside)),
-                   false);
+    if (!outside.isEmpty()
+        && !confirm(QStringLiteral("字段 %1 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？")
+                        .arg(FieldCaptions(outside)),
+                    false))
+        return false;
+    const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(*m_page);
+    return wide.isEmpty() || confirm(kWiderThanTheFields.arg(FieldCaptions(wide)), false);
 }
 
 void TfrmMain::mniPreviewClick()

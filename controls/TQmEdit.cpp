@@ -53,6 +53,7 @@ protected:
         QPainter painter(this);
         DrawEditFrame(painter, rect(), palette());
         m_owner->PaintTargetMark(painter, rect(), hasFocus());
+        m_owner->PaintOverflowMark(painter, rect());
     }
 
     void focusInEvent(QFocusEvent *event) override
@@ -97,6 +98,18 @@ void TQmEdit::setText(const QString &text)
     m_edit->setText(text);
 }
 
+void TQmEdit::setShrinkToFit(int shrink)
+{
+    m_shrinkToFit = shrink;
+    m_edit->update();
+}
+
+bool TQmEdit::OverflowsBox() const
+{
+    const QString text = Text();
+    return m_shrinkToFit == 0 && !text.isEmpty() && PrintedWidthMM(PrintFont(Font()), text) > MMWidth();
+}
+
 void TQmEdit::setColor(int color)
 {
     m_color = color;
@@ -135,10 +148,12 @@ void TQmEdit::PrintSelf(PrintCanvas *canvas)
     const QString text = Text();
     if (text.isEmpty())
         return;
-    const int textWidth = painter->fontMetrics().horizontalAdvance(text);
     const PrintPlacement place(this, *canvas);
-    QPoint at = place.Origin(1, 1);
     const int boxWidth = RoundToPixel(place.Width(MMWidth()));
+    if (m_shrinkToFit != 0)
+        painter->setFont(ShrunkToFit(painter->font(), text, boxWidth, canvas->device));
+    const int textWidth = painter->fontMetrics().horizontalAdvance(text);
+    QPoint at = place.Origin(1, 1);
     if (m_alignment == Vcl::taRightJustify)
         at.rx() += boxWidth - textWidth;
     else if (m_alignment == Vcl::taCenter)

@@ -95,7 +95,9 @@ protected:
         QPainter painter(this);
         if (plainLook)
             DrawEditFrame(painter, rect(), palette());
-        m_owner->PaintTargetMark(painter, QRect(mapFrom(m_owner, QPoint(0, 0)), m_owner->size()), m_combo->hasFocus());
+        const QRect whole(mapFrom(m_owner, QPoint(0, 0)), m_owner->size());
+        m_owner->PaintTargetMark(painter, whole, m_combo->hasFocus());
+        m_owner->PaintOverflowMark(painter, whole);
     }
 
 private:
@@ -176,6 +178,7 @@ void TQmEditComboBox::ComboBox::paintEvent(QPaintEvent *event)
     QComboBox::paintEvent(event);
     QPainter painter(this);
     m_owner->PaintTargetMark(painter, rect(), hasFocus());
+    m_owner->PaintOverflowMark(painter, rect());
 }
 
 void TQmEditComboBox::ComboBox::focusInEvent(QFocusEvent *event)
@@ -222,6 +225,18 @@ void TQmEditComboBox::setText(const QString &text)
     m_combo->setEditText(text);
 }
 
+void TQmEditComboBox::setShrinkToFit(int shrink)
+{
+    m_shrinkToFit = shrink;
+    update();
+}
+
+bool TQmEditComboBox::OverflowsBox() const
+{
+    const QString text = Text();
+    return m_shrinkToFit == 0 && !text.trimmed().isEmpty() && PrintedWidthMM(PrintFont(Font()), text) > MMWidth();
+}
+
 // A combo left blank prints nothing (a date part the clerk did not choose);
 // otherwise its text starts 1 mm inside the combo on both axes.
 void TQmEditComboBox::PrintSelf(PrintCanvas *canvas)
@@ -230,7 +245,10 @@ void TQmEditComboBox::PrintSelf(PrintCanvas *canvas)
     if (text.trimmed().isEmpty())
         return;
     const PrintPlacement place(this, *canvas);
-    canvas->painter->setFont(PrintFont(Font()));
+    QFont font = PrintFont(Font());
+    if (m_shrinkToFit != 0)
+        font = ShrunkToFit(font, text, place.Width(MMWidth()), canvas->device);
+    canvas->painter->setFont(font);
     DrawTextAt(canvas->painter, place.Origin(1, 1), text);
 }
 

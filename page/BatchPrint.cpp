@@ -3,9 +3,11 @@
 #include "controls/AmountText.h"
 #include "controls/Binding.h"
 #include "controls/ControlValue.h"
+#include "controls/FieldCaption.h"
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
+#include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 
 #include <algorithm>
@@ -172,6 +174,21 @@ void KeptValues::Restore() const
         const TQmControl::ChangeEventBlocker quiet(control);
         SetValueText(control, value);
     }
+}
+
+QStringList RecordsWiderThanTheirFields(const BatchRecords &records, int first, int last)
+{
+    const KeptValues kept(records.Page());
+    QStringList lines;
+    for (int index = first; index <= last; ++index) {
+        if (records.FillRecord(index))
+            continue;
+        const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(records.Page());
+        if (!wide.isEmpty())
+            lines << QStringLiteral("第 %1 行：%2").arg(records.Table().records.at(index).row).arg(FieldCaptions(wide));
+    }
+    kept.Restore();
+    return lines;
 }
 
 BatchOutcome PrintRecords(const BatchRecords &records, PageJob &job, int first, int last, BatchListener &listener)

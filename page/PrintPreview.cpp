@@ -185,6 +185,15 @@ PrintJob PdfJobOf(const TfrmPage &page)
     return PrintJob{0, 0, page.PrintDir() != 0, 0, 0};
 }
 
+QList<TQmControl *> FieldsWiderThanTheirBoxes(const TfrmPage &page)
+{
+    QList<TQmControl *> wide;
+    for (TQmControl *control : page.ControlsInDocumentOrder())
+        if (control->OverflowsBox())
+            wide << control;
+    return wide;
+}
+
 QString PdfFileName(const QString &templateName, const QDate &date)
 {
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));

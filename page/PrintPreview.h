@@ -58,4 +58,8 @@ QString PdfFileName(const QString &templateName, const QDate &date);
 // cannot print.
 QList<TQmControl *> FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job);
 
+// The fields, in document order, whose value as it is now prints wider than
+// their box (TQmControl::OverflowsBox).
+QList<TQmControl *> FieldsWiderThanTheirBoxes(const TfrmPage &page);
+
 } // namespace qm

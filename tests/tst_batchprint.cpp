@@ -130,7 +130,9 @@ private slots:
             ->setTarget(EncodeText(QStringLiteral("Qm1:收款人.名称|")));
         place(QStringLiteral("TQmEdit"), QStringLiteral("Qm2"), 20, 20)->setProperty("Text", QStringLiteral("原值"));
         place(QStringLiteral("TQmCurEdit"), QStringLiteral("Qm3"), 20, 30)->setProperty("ResponseControl", "Qm4");
-        place(QStringLiteral("TQmEdit"), QStringLiteral("Qm4"), 20, 50)->setProperty("MoneyEdit", "Qm3");
+        TQmControl *capitals = place(QStringLiteral("TQmEdit"), QStringLiteral("Qm4"), 20, 50);
+        capitals->setProperty("MoneyEdit", "Qm3");
+        capitals->setMMWidth(90); // room for the longest amount in capitals
         place(QStringLiteral("TQmLabel"), QStringLiteral("Qm5"), 20, 60)->setProperty("Text", QStringLiteral("标签"));
     }
     void cleanup()
@@ -342,6 +344,35 @@ private slots:
         // "不再提示" goes through the window's writer, which ticks its menu.
         QCOMPARE(switched, askFirst ? QStringList{"Print"} : QStringList());
         QVERIFY(!ReadPrintSwitch(QStringLiteral("Print")));
+    }
+
+    // Before a batch prints, the records whose values print wider than their
+    // fields are named, row by row; the clerk may go on all the same.
+    void recordsWiderThanTheirFieldsAreNamed_data()
+    {
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<QStringList>("messages");
+        const QString warning = QStringLiteral("以下记录中有字段的内容比字段宽，会印到字段外面：\n"
+                                               "第 3 行：“收款人.名称”单行文本（Qm1）\n是否继续？");
+        QTest::newRow("取消") << Qt::Key_Escape << QStringList{warning};
+        QTest::newRow("确定") << Qt::Key_Enter
+                            << QStringList{warning, QStringLiteral("没有可用的打印机，请先安装打印机。")};
+    }
+    void recordsWiderThanTheirFieldsAreNamed()
+    {
+        QFETCH(Qt::Key, answer);
+        QFETCH(QStringList, messages);
+        const QList<QStringList> rows = {{"甲公司", "1"}, {QString(40, u'乙'), "2"}, {"丙公司", "3"}};
+        const BatchRecords records(*m_page, payments(rows));
+        QCOMPARE(RecordsWiderThanTheirFields(records, 0, 2), QStringList{"第 3 行：“收款人.名称”单行文本（Qm1）"});
+        QCOMPARE(RecordsWiderThanTheirFields(records, 2, 2), QStringList());
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QString());
+
+        WritePrintSwitch(QStringLiteral("Print"), false);
+        auto dialog = openDialog(rows);
+        MessageAnswers answers({answer});
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        QCOMPARE(answers.texts, messages);
     }
 
     void aBadCellIsSkippedOrStops_data()

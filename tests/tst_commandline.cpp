@@ -160,6 +160,20 @@ private slots:
         QVERIFY2(!fonts.contains(QLatin1String("DejaVu"), Qt::CaseInsensitive), qPrintable(fonts));
     }
 
+    // Nobody is there to ask: a value wider than its field is named in a
+    // warning, and the run goes on.
+    void wideValuesAreNamedAndPrinted()
+    {
+        const QString pdf = m_folder->path("out.pdf");
+        m_folder->write("list.csv", GbkCsv({{"Qm3", "Qm4"}, {"李四", "1"}, {QString(40, u'王'), "2"}}));
+        const Run result = run({"--print", "银行/进账单", "--data", m_folder->path("list.csv"), "--pdf", pdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QStringLiteral("注意：以下字段的内容比字段宽，会印到字段外面：\n第 3 行：")),
+                 qPrintable(result.err));
+        QVERIFY2(!result.err.contains(QStringLiteral("第 2 行")), qPrintable(result.err));
+        QCOMPARE(PdfPageCount(pdf), 2);
+    }
+
     void aRunningWindowHoldsTheFolder()
     {
         const ProgramFolderLock window(m_folder->path());

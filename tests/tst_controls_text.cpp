@@ -952,6 +952,38 @@ private slots:
 
     // ---- windowless controls ----
 
+    // A value wider than its field shows so while the clerk fills it in: a
+    // red bar where the text runs on. A field set to shrink its font to
+    // fit never overflows.
+    void overflowingFieldShowsIt_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shrink");
+        QTest::addColumn<bool>("overflows");
+        for (const char *className : {"TQmEdit", "TQmEditComboBox"}) {
+            QTest::addRow("%s, fits", className) << className << QStringLiteral("工行") << 0 << false;
+            QTest::addRow("%s, too wide", className) << className << QString(40, u'行') << 0 << true;
+            QTest::addRow("%s, shrinks to fit", className) << className << QString(40, u'行') << 1 << false;
+        }
+    }
+    void overflowingFieldShowsIt()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, text);
+        QFETCH(int, shrink);
+        QFETCH(bool, overflows);
+        Page page;
+        TQmControl *field = page.create(className);
+        QVERIFY(field->setProperty("ShrinkToFit", shrink));
+        field->setProperty("Text", text);
+        QVERIFY(page.show());
+        page.elsewhere->setFocus();
+        QCOMPARE(field->OverflowsBox(), overflows);
+        const QImage shown = field->grab().toImage();
+        QCOMPARE(shown.pixel(shown.width() - 2, shown.height() / 2) == qRgb(255, 0, 0), overflows);
+    }
+
     void labelsAndImagesNeverTakeFocus()
     {
         Page page;

@@ -397,6 +397,42 @@ private slots:
         QCOMPARE(afterwards, printed ? kNoPrinter : QString());
     }
 
+    // Before printing, fields whose value prints wider than their box are
+    // named as the clerk knows them; the clerk may go on all the same.
+    void wideFieldsAreNamedBeforePrinting_data()
+    {
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("取消 prints nothing") << Qt::Key_Escape << false;
+        QTest::newRow("确定 prints anyway") << Qt::Key_Enter << true;
+    }
+    void wideFieldsAreNamedBeforePrinting()
+    {
+        QFETCH(Qt::Key, answer);
+        QFETCH(bool, printed);
+        std::unique_ptr<TfrmMain> window;
+        TfrmPage *page = shownWindow(window)->Page();
+        page->ClearPage();
+        page->setMMWidth(200);
+        page->setMMHeight(50);
+        for (const auto &[name, text] : {std::pair{"Qm1", "ABC"}, std::pair{"Qm2", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}}) {
+            TQmControl *edit = PlaceControl(*page, QStringLiteral("TQmEdit"), QLatin1String(name));
+            edit->setProperty("Text", QLatin1String(text));
+            edit->setMMWidth(20);
+            edit->setMMLeft(20);
+            edit->setMMTop(name == QLatin1String("Qm1") ? 10 : 20);
+        }
+
+        QString warning;
+        QString afterwards;
+        ModalAnswers answers;
+        answers.add(PressKey(answer, &warning));
+        answers.add(PressKey(Qt::Key_Enter, &afterwards));
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QCOMPARE(warning, QStringLiteral("提示|字段 “ABCDEFGHIJKL…”单行文本（Qm2） 的内容比字段宽，会印到字段外面。\n是否继续？"));
+        QCOMPARE(afterwards, printed ? kNoPrinter : QString());
+    }
+
     // ---------------------------------------------------- the dialog
 
     void previewZoomsOncePerZoomAndFitsTheWidth()

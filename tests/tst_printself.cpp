@@ -468,6 +468,32 @@ private slots:
         }
     }
 
+    // A field set to shrink its font prints a value wider than itself in a
+    // smaller font, within its width; the others print in their own font,
+    // running on.
+    void shrinkToFitKeepsTheValueInItsBox_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("shrink");
+        for (const char *className : {"TQmEdit", "TQmEditComboBox"}) {
+            QTest::addRow("%s in its own font", className) << className << 0;
+            QTest::addRow("%s shrunk to fit", className) << className << 1;
+        }
+    }
+    void shrinkToFitKeepsTheValueInItsBox()
+    {
+        QFETCH(QString, className);
+        QFETCH(int, shrink);
+        TQmControl *field = place(className, 60, 50);
+        field->setMMWidth(30);
+        field->setProperty("ShrinkToFit", shrink);
+        field->setProperty("Text", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        const QList<PdfWord> words = PdfWords(print({field}));
+        QCOMPARE(textsOf(words), QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
+        const double width = words.first().box.width();
+        QVERIFY2(shrink ? width <= 30 + kPixelMM && width > 25 : width > 60, qPrintable(QString::number(width)));
+    }
+
     void zeroAmountPrintsNothing()
     {
         auto *grid = static_cast<TQmCurEdit *>(place(QStringLiteral("TQmCurEdit"), 60, 50));
