@@ -90,12 +90,12 @@ TQmEdit::TQmEdit(QWidget *parent)
 
 QString TQmEdit::Text() const
 {
-    return m_edit->text();
+    return m_shownPart.Value(m_edit->text());
 }
 
 void TQmEdit::setText(const QString &text)
 {
-    m_edit->setText(text);
+    m_edit->setText(m_shownPart.Take(text, kLongestShownLine));
 }
 
 void TQmEdit::setShrinkToFit(int shrink)
@@ -106,8 +106,10 @@ void TQmEdit::setShrinkToFit(int shrink)
 
 bool TQmEdit::OverflowsBox() const
 {
-    const QString text = Text();
-    return m_shrinkToFit == 0 && !text.isEmpty() && PrintedWidthMM(PrintFont(Font()), text) > MMWidth();
+    const QString shown = m_edit->text();
+    if (m_shrinkToFit != 0 || shown.isEmpty())
+        return false;
+    return m_shownPart.IsCut(shown) || PrintedWidthMM(PrintFont(Font()), shown) > MMWidth();
 }
 
 void TQmEdit::setColor(int color)
@@ -145,7 +147,9 @@ void TQmEdit::PrintSelf(PrintCanvas *canvas)
 {
     QPainter *painter = canvas->painter;
     painter->setFont(PrintFont(Font()));
-    const QString text = Text();
+    // What the edit shows is what can print: the rest of a longer value
+    // lies beyond any paper.
+    const QString text = m_edit->text();
     if (text.isEmpty())
         return;
     const PrintPlacement place(this, *canvas);

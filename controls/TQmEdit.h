@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/PrintCanvas.h"
+#include "controls/ShownPart.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -42,6 +43,8 @@ public:
     void PrintSelf(PrintCanvas *canvas) override;
     bool OverflowsBox() const override;
 
+    // The whole value; the edit shows at most kLongestShownLine characters
+    // of it (ShownPart).
     QString Text() const;
     void setText(const QString &text);
     // 1: a value wider than the edit prints in a font made smaller until it
@@ -86,6 +89,7 @@ private:
     void UpdateMoneyGrid();
 
     LineEdit *m_edit;
+    ShownPart m_shownPart;
     int m_shrinkToFit = 0;
     QString m_moneyEdit;
     int m_moneyChange = 0;

@@ -217,12 +217,12 @@ TQmEditComboBox::TQmEditComboBox(QWidget *parent)
 
 QString TQmEditComboBox::Text() const
 {
-    return m_combo->currentText();
+    return m_shownPart.Value(m_combo->currentText());
 }
 
 void TQmEditComboBox::setText(const QString &text)
 {
-    m_combo->setEditText(text);
+    m_combo->setEditText(m_shownPart.Take(text, kLongestShownLine));
 }
 
 void TQmEditComboBox::setShrinkToFit(int shrink)
@@ -233,15 +233,19 @@ void TQmEditComboBox::setShrinkToFit(int shrink)
 
 bool TQmEditComboBox::OverflowsBox() const
 {
-    const QString text = Text();
-    return m_shrinkToFit == 0 && !text.trimmed().isEmpty() && PrintedWidthMM(PrintFont(Font()), text) > MMWidth();
+    const QString shown = m_combo->currentText();
+    if (m_shrinkToFit != 0 || shown.trimmed().isEmpty())
+        return false;
+    return m_shownPart.IsCut(shown) || PrintedWidthMM(PrintFont(Font()), shown) > MMWidth();
 }
 
 // A combo left blank prints nothing (a date part the clerk did not choose);
 // otherwise its text starts 1 mm inside the combo on both axes.
 void TQmEditComboBox::PrintSelf(PrintCanvas *canvas)
 {
-    const QString text = Text();
+    // What the combo shows is what can print: the rest of a longer value
+    // lies beyond any paper.
+    const QString text = m_combo->currentText();
     if (text.trimmed().isEmpty())
         return;
     const PrintPlacement place(this, *canvas);
@@ -307,7 +311,7 @@ void TQmEditComboBox::FillFromStore()
 {
     // Refilling must not take the clerk's text away (an empty list would, and
     // so would the first item added to it).
-    const QString text = Text();
+    const QString text = m_combo->currentText();
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
     m_itemFields.clear();

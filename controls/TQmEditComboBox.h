@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/PrintCanvas.h"
+#include "controls/ShownPart.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -47,6 +48,8 @@ public:
     void PrintSelf(PrintCanvas *canvas) override;
     bool OverflowsBox() const override;
 
+    // The whole value; the combo shows at most kLongestShownLine characters
+    // of it (ShownPart).
     QString Text() const;
     void setText(const QString &text);
     // 1: a value wider than the combo prints in a font made smaller until
@@ -96,6 +99,7 @@ private:
     void FillFromStore();
 
     ComboBox *m_combo;
+    ShownPart m_shownPart;
     int m_shrinkToFit = 0;
     QList<QDomElement> m_itemFields;
     int m_color = clWindow;

@@ -984,6 +984,41 @@ private slots:
         QCOMPARE(shown.pixel(shown.width() - 2, shown.height() / 2) == qRgb(255, 0, 0), overflows);
     }
 
+    // A value longer than a field can show or print (a huge spreadsheet
+    // cell) stays the field's value whole, while the field lays out only
+    // its start; once the clerk edits the field, it holds what it shows.
+    void aHugeValueIsLaidOutOnlyAsFarAsItCanShow_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::newRow("edit") << "TQmEdit";
+        QTest::newRow("drop-down") << "TQmEditComboBox";
+        QTest::newRow("memo") << "TQmMemo";
+    }
+    void aHugeValueIsLaidOutOnlyAsFarAsItCanShow()
+    {
+        QFETCH(QString, className);
+        Page page;
+        TQmControl *field = page.create(className);
+        QVERIFY(page.show());
+        const QString huge = QString(100000, u'行') + QStringLiteral("尾");
+        field->setProperty("Text", huge);
+        QCOMPARE(field->property("Text").toString(), huge);
+        const auto shown = [&] {
+            if (auto *memo = field->findChild<QTextEdit *>())
+                return memo->toPlainText();
+            return field->findChild<QLineEdit *>()->text();
+        };
+        QVERIFY2(shown().size() <= 10000, qPrintable(QString::number(shown().size())));
+        QVERIFY(field->OverflowsBox() || className == QLatin1String("TQmMemo"));
+
+        QWidget *inner = field->Inner();
+        inner->setFocus();
+        QTest::keyClick(inner, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(inner, Qt::Key_Backspace);
+        QCOMPARE(field->property("Text").toString(), shown());
+        QVERIFY(huge.startsWith(shown()));
+    }
+
     void labelsAndImagesNeverTakeFocus()
     {
         Page page;
