@@ -253,19 +253,15 @@ void AfterPrint(TfrmPage &page)
         SaveBoundValue(*control, true);
 }
 
-void PrintCalibrationPage(const TfrmPage *shown)
+void PrintCalibrationPage()
 {
     QPrinter printer(QPrinter::HighResolution);
     openCurrentPrinter(printer);
-    PrintCalibrationPage(printer, shown);
+    PrintCalibrationPage(printer);
 }
 
-void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown)
+void PrintCalibrationPage(QPrinter &printer)
 {
-    if (shown) {
-        printer.setPageSize(PaperForm(*shown));
-        printer.setPageOrientation(shown->PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    }
     // The same origin as the page's printout, so that what the clerk measures
     // is what the values are corrected by.
     drawFromThePrintableCorner(printer);
@@ -295,10 +291,12 @@ void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown)
         QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
         QStringLiteral("4、单位为毫米"),
     };
+    // The text keeps a gap from the square's left edge too: a glyph reaching
+    // left of the origin would be taken for the square's corner.
     const int pitch = metrics.height() + down(kCalibrationLineGapMM);
     for (int i = 0; i < lines.size(); ++i) {
         const int top = h + down(kCalibrationLineGapMM) + i * pitch;
-        painter.drawText(QPoint(0, top + metrics.ascent()), lines.at(i));
+        painter.drawText(QPoint(across(kCalibrationLineGapMM), top + metrics.ascent()), lines.at(i));
     }
 }
 
