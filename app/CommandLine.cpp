@@ -7,8 +7,10 @@
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/Spreadsheet.h"
+#include "controls/FieldCaption.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
+#include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 
 #include <QDir>
@@ -223,6 +225,16 @@ public:
     bool SkipRecord(const BadCell &) override { return false; }
 };
 
+// Nobody is there to be asked: the run goes on, and the warning stands in
+// its output.
+void warnOfWideFields(const QStringList &where)
+{
+    if (!where.isEmpty())
+        writeTo(stderr, QStringLiteral("注意：以下字段的内容比字段宽，会印到字段外面：\n%1\n"
+                                       "Warning: these values are wider than their fields and print past them.")
+                            .arg(where.join(u'\n')));
+}
+
 // Prints or exports; returns the number of pages.
 int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElement &item)
 {
@@ -231,6 +243,7 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
     if (!options.data.isEmpty()) {
         const BatchRecords records = recordsFor(page, options.data);
         const int last = records.Count() - 1;
+        warnOfWideFields(RecordsWiderThanTheirFields(records, 0, last));
         if (!options.pdf.isEmpty())
             return int(ExportRecords(records, options.pdf, form, 0, last, unattended).printed.size());
         QPrinter printer(QPrinter::HighResolution);
@@ -240,6 +253,8 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
         recordPrinted(pages, [&] { AfterPrintedRecords(records, outcome.printed, item); });
         return pages;
     }
+    if (const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(page); !wide.isEmpty())
+        warnOfWideFields({FieldCaptions(wide)});
     if (!options.pdf.isEmpty()) {
         ExportPdf(page, options.pdf, form);
         return 1;
@@ -260,7 +275,10 @@ int run(const CommandLineOptions &options)
         throw QmError(QStringLiteral("本软件已经在这个程序文件夹中运行，请关闭后再试。\n"
                                      "Another copy of the program runs on this program folder."));
     RemoveLeftoversOfSaves();
-    LoadProgramData();
+    // A damaged history does not stop a print; it is set aside as at start-up.
+    if (const QString setAside = SetDamagedHistoryAside(); !setAside.isEmpty())
+        writeTo(stderr, QStringLiteral("警告：") + setAside);
+    PrepareProgram();
     ModalTree library;
     library.Load();
     QDomElement item;

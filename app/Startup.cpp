@@ -205,8 +205,12 @@ QString LoadStyleSheet()
     return QString::fromUtf8(ReadWholeFile(ProgramPath(kStyleSheet)));
 }
 
-void LoadProgramData()
+void PrepareProgram()
 {
+    InstallFontSubstitutions();
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
     CheckRequiredFiles();
     RegisterFieldControls();
     LoadDescription();
@@ -218,11 +222,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
 {
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
-    InstallFontSubstitutions();
     InstallIconTheme();
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
         if (const QString problem = lock->Problem(); !problem.isEmpty())
@@ -235,7 +235,7 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     if (const QString setAside = SetDamagedHistoryAside(); !setAside.isEmpty())
         ShowHint(nullptr, setAside);
     try {
-        LoadProgramData();
+        PrepareProgram();
         app.setStyleSheet(LoadStyleSheet());
         RegisterEditorKinds();
         InstallChooseTargetDialog();

@@ -50,11 +50,13 @@ QString SetDamagedHistoryAside();
 // The program's style sheet from "Skins/Lilian.qss"; throws QmError.
 QString LoadStyleSheet();
 
-// What the window and a run from the command line both stand on: the
-// required files checked, the field controls registered, the control
-// description, the controls' pictures and the data object store read.
-// Throws QmError naming the file that cannot be used.
-void LoadProgramData();
+// What the window and a run from the command line both stand on, in one
+// routine so that a page looks and prints alike from either: the Windows
+// font names mapped to free faces and the program's own font, the required
+// files checked, the field controls registered, the control description,
+// the controls' pictures and the data object store read. Throws QmError
+// naming the file that cannot be used.
+void PrepareProgram();
 
 // Sets the application up (title, translations, fonts, style sheet), calls
 // the feedback plug-in in start-up mode and creates the main window. A missing or unreadable required file is reported

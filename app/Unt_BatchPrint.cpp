@@ -4,6 +4,7 @@
 #include "common/HintBox.h"
 #include "common/QmError.h"
 #include "common/WheelFocus.h"
+#include "common/Settings.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
 #include "page/PrintPipeline.h"
@@ -35,6 +36,8 @@ namespace qm {
 namespace {
 
 const QString kHint = QStringLiteral("提示");
+// A warning names this many records at most.
+constexpr qsizetype kWideRecordsNamed = 10;
 
 // A field as the clerk knows it: its name, the kind of control (the
 // toolbox's hint) and the data object field it is bound to.
@@ -133,7 +136,8 @@ private:
 
 TfrmBatchPrint::TfrmBatchPrint(TfrmPage &page, Sheet sheet, const QString &fileName, const QDomElement &libraryItem,
                                QWidget *parent)
-    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem), m_fileName(fileName)
+    : QDialog(parent), m_records(page, std::move(sheet)), m_kept(page), m_item(libraryItem), m_fileName(fileName),
+      m_writePrintSwitch(WritePrintSwitch)
 {
     setObjectName(QStringLiteral("frmBatchPrint"));
     setWindowTitle(QStringLiteral("批量打印"));
@@ -348,6 +352,8 @@ void TfrmBatchPrint::btnPrintClick()
         return;
     BatchOutcome outcome;
     try {
+        if (!AskBeforePrinting(QStringLiteral("Print"), m_writePrintSwitch, this) || !acceptWideFields())
+            return;
         QPrinter printer(QPrinter::HighResolution);
         OpenDefaultPrinter(printer);
         BatchProgress progress(this, QStringLiteral("正在打印"));
@@ -379,6 +385,8 @@ void TfrmBatchPrint::ExportTo(const QString &path)
 {
     BatchOutcome outcome;
     try {
+        if (!acceptWideFields())
+            return;
         BatchProgress progress(this, QStringLiteral("正在导出"));
         outcome = ExportRecords(m_records, path, ckbWithForm->isChecked() ? FormPicture::Drawn : FormPicture::Left,
                                 edtFrom->value() - 1, edtTo->value() - 1, progress);
@@ -389,6 +397,21 @@ void TfrmBatchPrint::ExportTo(const QString &path)
     }
     ShowRecord();
     showMessage(Summary(m_records, outcome, path));
+}
+
+bool TfrmBatchPrint::acceptWideFields()
+{
+    QStringList records = RecordsWiderThanTheirFields(m_records, edtFrom->value() - 1, edtTo->value() - 1);
+    ShowRecord();
+    if (records.isEmpty())
+        return true;
+    if (records.size() > kWideRecordsNamed) {
+        const qsizetype more = records.size() - kWideRecordsNamed;
+        records.resize(kWideRecordsNamed);
+        records << QStringLiteral("……另有 %1 条记录").arg(more);
+    }
+    return AskHint(this, QStringLiteral("以下记录中有字段的内容比字段宽，会印到字段外面：\n%1\n是否继续？")
+                             .arg(records.join(u'\n')));
 }
 
 QString TfrmBatchPrint::Summary(const BatchRecords &records, const BatchOutcome &outcome, const QString &exportPath)

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Spreadsheet.h"
 #include "page/BatchPrint.h"
+#include "page/Unt_PrintDlg.h"
 
 #include <QDialog>
 #include <QDomElement>
@@ -43,8 +44,14 @@ public:
     // Shows the chosen range in the print preview, one page per record;
     // "打印" there prints the range as btnPrintClick does.
     void btnPreviewClick();
-    // Prints the chosen range on the printer named by "DefaultPrint".
+    // Asks before printing as the print command does (when "Print" is on),
+    // then prints the chosen range on the printer chosen there, else on the
+    // printer named by "DefaultPrint".
     void btnPrintClick();
+    // How the prompt's "不再提示" is stored: the main window's
+    // WritePrintSwitch, which ticks its menu item too. Until set, the
+    // switch is written to Cfg.ini only.
+    void SetPrintSwitchWriter(TfrmPrintDlg::PrintSwitchWriter writer) { m_writePrintSwitch = std::move(writer); }
     // Asks for a PDF file and exports the chosen range into it.
     void btnExportClick();
     // Exports the chosen range into the PDF at `path`.
@@ -63,6 +70,9 @@ private:
     QString fileCaption() const;
     void ShowRecord();
     bool readyToRun();
+    // True when no record of the range prints wider than its fields, or
+    // the clerk goes on all the same after the warning naming them.
+    bool acceptWideFields();
     // Whether the clerk asked the preview to print. Throws QmError when a
     // page cannot be drawn.
     bool previewRange();
@@ -75,6 +85,7 @@ private:
     QLabel *lblFile = nullptr;
     QComboBox *cbbSheet = nullptr;
     QLabel *lblWarning = nullptr;
+    TfrmPrintDlg::PrintSwitchWriter m_writePrintSwitch;
     QTableWidget *tblMapping = nullptr;
     QSpinBox *edtFrom = nullptr;
     QSpinBox *edtTo = nullptr;

@@ -11,6 +11,7 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/UpdatesLock.h"
+#include "controls/FieldCaption.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
 #include "objects/Unt_ChooseTarget.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +48,8 @@ constexpr int kIconTop = 27;
 constexpr int kIconSize = 24;
 constexpr int kIconGap = 14;
 constexpr int kCaptionButtonGap = 2;
+
+const QString kWiderThanTheFields = QStringLiteral("字段 %1 的内容比字段宽，会印到字段外面。\n是否继续？");
 
 } // namespace
 
@@ -600,12 +602,8 @@ void TfrmMain::WritePrintSwitch(const QString &key, bool value)
 
 bool TfrmMain::askBeforePrinting(const QString &key)
 {
-    if (!ReadPrintSwitch(key))
-        return true;
-    TfrmPrintDlg prompt(
-        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); },
-        QPrinterInfo::availablePrinterNames(), this);
-    return prompt.exec() == QDialog::Accepted;
+    return AskBeforePrinting(
+        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); }, this);
 }
 
 void TfrmMain::mniPrintClick()
@@ -643,11 +641,14 @@ void TfrmMain::printFilledPage(bool checkArea)
 
 bool TfrmMain::acceptPrintableArea()
 {
-    const QStringList outside = FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page));
-    return outside.isEmpty()
-        || confirm(QStringLiteral("字段 %1 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？")
-                       .arg(outside.join(QStringLiteral("、"))),
-                   false);
+    const QList<TQmControl *> outside = FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page));
+    if (!outside.isEmpty()
+        && !confirm(QStringLiteral("字段 %1 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？")
+                        .arg(FieldCaptions(outside)),
+                    false))
+        return false;
+    const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(*m_page);
+    return wide.isEmpty() || confirm(kWiderThanTheFields.arg(FieldCaptions(wide)), false);
 }
 
 void TfrmMain::mniPreviewClick()
@@ -727,6 +728,7 @@ void TfrmMain::mniBatchPrintClick()
         return;
     }
     TfrmBatchPrint dialog(*m_page, std::move(sheet), path, m_current ? m_current->item : QDomElement(), this);
+    dialog.SetPrintSwitchWriter([this](const QString &key, bool value) { WritePrintSwitch(key, value); });
     if (dialog.Records().Matches().isEmpty()) {
         showMessage(QStringLiteral("当前模板没有可填写的项目。"));
         return;

@@ -134,8 +134,9 @@ private:
     // Prints the page after the prompt and, with `checkArea`, the warning
     // about fields outside the printable area; then the after-print step.
     void printFilledPage(bool checkArea);
-    // True when no field falls outside the printer's printable area, or the
-    // clerk goes on all the same after the warning naming them.
+    // True when no field falls outside the printer's printable area or
+    // prints wider than its box, or the clerk goes on all the same after
+    // the warnings naming them.
     bool acceptPrintableArea();
     // The page as it will print; 打印 in it prints the page.
     void mniPreviewClick();

@@ -5,6 +5,8 @@
 #include "controls/TQmControl.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 
@@ -61,6 +63,35 @@ QFont PrintFont(const TFont *font)
     printed.setUnderline(style.testFlag(TFont::fsUnderline));
     printed.setStrikeOut(style.testFlag(TFont::fsStrikeOut));
     return printed;
+}
+
+double PrintedWidthMM(const QFont &font, const QString &text)
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = qRound(1200 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / device.logicalDpiX();
+}
+
+QFont ShrunkToFit(const QFont &font, const QString &text, double width, const QPaintDevice *device)
+{
+    const auto widthIn = [&](const QFont &candidate) { return QFontMetricsF(candidate, device).horizontalAdvance(text); };
+    const double full = widthIn(font);
+    if (full <= width || font.pointSizeF() <= 0)
+        return font;
+    // The widths scale about with the size: start there and step down.
+    QFont shrunk = font;
+    double points = qMax(kSmallestShrunkPoints, font.pointSizeF() * width / full);
+    shrunk.setPointSizeF(points);
+    while (points > kSmallestShrunkPoints && widthIn(shrunk) > width) {
+        points = qMax(kSmallestShrunkPoints, points - 0.25);
+        shrunk.setPointSizeF(points);
+    }
+    return shrunk;
 }
 
 void DrawTextAt(QPainter *painter, const QPoint &topLeft, const QString &text)

@@ -57,6 +57,17 @@ private:
 // The colour stays the pen's: values print in the printer's black.
 QFont PrintFont(const TFont *font);
 
+// How wide one line of `text` prints in `font`, in millimetres, measured as
+// a printer of fine resolution measures it (the screen's hinting would round
+// the widths).
+double PrintedWidthMM(const QFont &font, const QString &text);
+
+// `font`, made smaller in steps of a quarter point when one line of `text`
+// in it is wider than `width` pixels of `device`, until it fits (not below
+// kSmallestShrunkPoints).
+QFont ShrunkToFit(const QFont &font, const QString &text, double width, const QPaintDevice *device);
+inline constexpr double kSmallestShrunkPoints = 2;
+
 // Draws one line of text with `topLeft` as the top-left corner of its line
 // box, in the painter's current font.
 void DrawTextAt(QPainter *painter, const QPoint &topLeft, const QString &text);

@@ -11,6 +11,8 @@ namespace qm {
 
 namespace {
 
+constexpr int kOverflowMarkWidth = 3;
+
 QImage &targetMark()
 {
     static QImage mark;
@@ -225,6 +227,14 @@ void TQmControl::PaintTargetMark(QPainter &painter, const QRect &area, bool focu
     if (focused || m_target.isEmpty() || TargetMark().isNull())
         return;
     painter.drawImage(area.right() + 1 - TargetMark().width(), area.top(), TargetMark());
+}
+
+void TQmControl::PaintOverflowMark(QPainter &painter, const QRect &area) const
+{
+    if (!OverflowsBox())
+        return;
+    painter.fillRect(QRect(area.right() + 1 - kOverflowMarkWidth, area.top(), kOverflowMarkWidth, area.height()),
+                     QColor(Qt::red));
 }
 
 bool TQmControl::eventFilter(QObject *watched, QEvent *event)

@@ -93,6 +93,11 @@ public:
     // (PrintPlacement); a class with nothing to print draws nothing.
     virtual void PrintSelf(PrintCanvas *canvas);
 
+    // Whether the value prints wider than the control's box, over the form's
+    // neighbouring boxes. Only one-line texts can; a field set to shrink its
+    // font to fit never does.
+    virtual bool OverflowsBox() const { return false; }
+
     // Windowed controls take part in the Enter order; labels and pictures
     // never take the focus and stay below them.
     virtual bool IsWindowed() const { return true; }
@@ -154,6 +159,9 @@ protected:
     void FireChange();
     // Paints the bound-control marker at the top right of `painter`'s device.
     void PaintTargetMark(QPainter &painter, const QRect &area, bool focused) const;
+    // When the value overflows its box: a red bar along the right edge of
+    // `area`, where the text runs on past the box.
+    void PaintOverflowMark(QPainter &painter, const QRect &area) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

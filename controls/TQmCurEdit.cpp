@@ -152,11 +152,11 @@ void TQmCurEdit::PrintSelf(PrintCanvas *canvas)
         const int x = RoundToPixel(ScreenToPrinter(place, cells.PrintCentre(placedCharacter.cell))) + origin.x() - halfWidth;
         DrawTextAt(painter, QPoint(x, middle - RoundToPixel(metrics.height() / 2.0)), QString(placedCharacter.character));
     }
-    if (m_currencySymbol.trimmed().isEmpty())
+    const int symbolCell = SymbolCell(placed);
+    if (symbolCell < 0)
         return;
     // The symbol's centre is the middle of the cell's own width, without the
     // line the characters' centres count in.
-    const int symbolCell = placed.last().cell - 1;
     const double centre = ScreenToPrinter(place, cells.Left(symbolCell) + cells.width / 2.0);
     const QPoint at(RoundToPixel(centre - metrics.horizontalAdvance(m_currencySymbol) / 2.0) + origin.x(),
                     RoundToPixel(middle - metrics.height() / 2.0));
@@ -195,6 +195,13 @@ QList<TQmCurEdit::CellCharacter> TQmCurEdit::PlaceInCells(const QString &text) c
             placed.append(CellCharacter{--cell, text.at(i)});
     }
     return placed;
+}
+
+int TQmCurEdit::SymbolCell(const QList<CellCharacter> &placed) const
+{
+    if (m_currencySymbol.trimmed().isEmpty() || placed.isEmpty())
+        return -1;
+    return qMax(-1, placed.last().cell - 1);
 }
 
 void TQmCurEdit::keyPressEvent(QKeyEvent *event)
@@ -369,8 +376,8 @@ void TQmCurEdit::paintAmount(QPainter &painter, const GridCells &cells) const
     const QList<CellCharacter> placed = PlaceInCells(AmountText());
     for (const CellCharacter &placedCharacter : placed)
         paintCell(painter, cells, placedCharacter.cell, QString(placedCharacter.character), selected);
-    if (!m_currencySymbol.trimmed().isEmpty() && !placed.isEmpty())
-        paintCell(painter, cells, placed.last().cell - 1, m_currencySymbol, selected);
+    if (const int symbolCell = SymbolCell(placed); symbolCell >= 0)
+        paintCell(painter, cells, symbolCell, m_currencySymbol, selected);
 }
 
 void TQmCurEdit::paintCell(QPainter &painter, const GridCells &cells, int cell, const QString &text, bool selected) const

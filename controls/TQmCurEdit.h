@@ -87,6 +87,11 @@ public:
     // grid leftwards; "." takes no cell. Text longer than the grid runs into
     // cells below 0.
     QList<CellCharacter> PlaceInCells(const QString &text) const;
+    // The cell the currency symbol goes into, left of the amount `placed`
+    // fills; -1 when there is no symbol to show or no cell is free left of
+    // the amount: the symbol never lands outside the grid, on the screen or
+    // on the neighbouring box of the paper form.
+    int SymbolCell(const QList<CellCharacter> &placed) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -53,6 +53,7 @@ protected:
         QPainter painter(this);
         DrawEditFrame(painter, rect(), palette());
         m_owner->PaintTargetMark(painter, rect(), hasFocus());
+        m_owner->PaintOverflowMark(painter, rect());
     }
 
     void focusInEvent(QFocusEvent *event) override
@@ -89,12 +90,26 @@ TQmEdit::TQmEdit(QWidget *parent)
 
 QString TQmEdit::Text() const
 {
-    return m_edit->text();
+    return m_shownPart.Value(m_edit->text());
 }
 
 void TQmEdit::setText(const QString &text)
 {
-    m_edit->setText(text);
+    m_edit->setText(m_shownPart.Take(text, kLongestShownLine));
+}
+
+void TQmEdit::setShrinkToFit(int shrink)
+{
+    m_shrinkToFit = shrink;
+    m_edit->update();
+}
+
+bool TQmEdit::OverflowsBox() const
+{
+    const QString shown = m_edit->text();
+    if (m_shrinkToFit != 0 || shown.isEmpty())
+        return false;
+    return m_shownPart.IsCut(shown) || PrintedWidthMM(PrintFont(Font()), shown) > MMWidth();
 }
 
 void TQmEdit::setColor(int color)
@@ -132,13 +147,17 @@ void TQmEdit::PrintSelf(PrintCanvas *canvas)
 {
     QPainter *painter = canvas->painter;
     painter->setFont(PrintFont(Font()));
-    const QString text = Text();
+    // What the edit shows is what can print: the rest of a longer value
+    // lies beyond any paper.
+    const QString text = m_edit->text();
     if (text.isEmpty())
         return;
-    const int textWidth = painter->fontMetrics().horizontalAdvance(text);
     const PrintPlacement place(this, *canvas);
-    QPoint at = place.Origin(1, 1);
     const int boxWidth = RoundToPixel(place.Width(MMWidth()));
+    if (m_shrinkToFit != 0)
+        painter->setFont(ShrunkToFit(painter->font(), text, boxWidth, canvas->device));
+    const int textWidth = painter->fontMetrics().horizontalAdvance(text);
+    QPoint at = place.Origin(1, 1);
     if (m_alignment == Vcl::taRightJustify)
         at.rx() += boxWidth - textWidth;
     else if (m_alignment == Vcl::taCenter)

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/PrintCanvas.h"
+#include "controls/ShownPart.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -22,6 +23,7 @@ class TQmEdit : public TQmControl {
     Q_PROPERTY(int FontStyle READ FontStyle WRITE setFontStyle)
     Q_PROPERTY(int Color READ Color WRITE setColor)
     Q_PROPERTY(qm::Vcl::TAlignment Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(int ShrinkToFit READ ShrinkToFit WRITE setShrinkToFit)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
     Q_PROPERTY(int TabOrder READ TabOrder WRITE setTabOrder)
@@ -35,11 +37,20 @@ class TQmEdit : public TQmControl {
 public:
     Q_INVOKABLE explicit TQmEdit(QWidget *parent = nullptr);
 
-    // Draws the value on the printer at its place on the paper form.
+    // Draws the value on the printer at its place on the paper form, in a
+    // smaller font where ShrinkToFit asks for it and the value is wider
+    // than the edit.
     void PrintSelf(PrintCanvas *canvas) override;
+    bool OverflowsBox() const override;
 
+    // The whole value; the edit shows at most kLongestShownLine characters
+    // of it (ShownPart).
     QString Text() const;
     void setText(const QString &text);
+    // 1: a value wider than the edit prints in a font made smaller until it
+    // fits; 0 (the default): in the edit's own font, running on.
+    int ShrinkToFit() const { return m_shrinkToFit; }
+    void setShrinkToFit(int shrink);
     int Color() const { return m_color; }
     void setColor(int color);
     Vcl::TAlignment Alignment() const { return m_alignment; }
@@ -78,6 +89,8 @@ private:
     void UpdateMoneyGrid();
 
     LineEdit *m_edit;
+    ShownPart m_shownPart;
+    int m_shrinkToFit = 0;
     QString m_moneyEdit;
     int m_moneyChange = 0;
     int m_color = clWindow;

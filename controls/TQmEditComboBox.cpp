@@ -92,7 +92,9 @@ protected:
         QPainter painter(this);
         if (plainLook)
             DrawEditFrame(painter, rect(), palette());
-        m_owner->PaintTargetMark(painter, QRect(mapFrom(m_owner, QPoint(0, 0)), m_owner->size()), m_combo->hasFocus());
+        const QRect whole(mapFrom(m_owner, QPoint(0, 0)), m_owner->size());
+        m_owner->PaintTargetMark(painter, whole, m_combo->hasFocus());
+        m_owner->PaintOverflowMark(painter, whole);
     }
 
 private:
@@ -176,6 +178,7 @@ void TQmEditComboBox::ComboBox::paintEvent(QPaintEvent *event)
     QComboBox::paintEvent(event);
     QPainter painter(this);
     m_owner->PaintTargetMark(painter, rect(), hasFocus());
+    m_owner->PaintOverflowMark(painter, rect());
 }
 
 void TQmEditComboBox::ComboBox::focusInEvent(QFocusEvent *event)
@@ -206,23 +209,42 @@ TQmEditComboBox::TQmEditComboBox(QWidget *parent)
 
 QString TQmEditComboBox::Text() const
 {
-    return m_combo->currentText();
+    return m_shownPart.Value(m_combo->currentText());
 }
 
 void TQmEditComboBox::setText(const QString &text)
 {
-    m_combo->setEditText(text);
+    m_combo->setEditText(m_shownPart.Take(text, kLongestShownLine));
+}
+
+void TQmEditComboBox::setShrinkToFit(int shrink)
+{
+    m_shrinkToFit = shrink;
+    update();
+}
+
+bool TQmEditComboBox::OverflowsBox() const
+{
+    const QString shown = m_combo->currentText();
+    if (m_shrinkToFit != 0 || shown.trimmed().isEmpty())
+        return false;
+    return m_shownPart.IsCut(shown) || PrintedWidthMM(PrintFont(Font()), shown) > MMWidth();
 }
 
 // A combo left blank prints nothing (a date part the clerk did not choose);
 // otherwise its text starts 1 mm inside the combo on both axes.
 void TQmEditComboBox::PrintSelf(PrintCanvas *canvas)
 {
-    const QString text = Text();
+    // What the combo shows is what can print: the rest of a longer value
+    // lies beyond any paper.
+    const QString text = m_combo->currentText();
     if (text.trimmed().isEmpty())
         return;
     const PrintPlacement place(this, *canvas);
-    canvas->painter->setFont(PrintFont(Font()));
+    QFont font = PrintFont(Font());
+    if (m_shrinkToFit != 0)
+        font = ShrunkToFit(font, text, place.Width(MMWidth()), canvas->device);
+    canvas->painter->setFont(font);
     DrawTextAt(canvas->painter, place.Origin(1, 1), text);
 }
 
@@ -281,7 +303,7 @@ void TQmEditComboBox::FillFromStore()
 {
     // Refilling must not take the clerk's text away (an empty list would, and
     // so would the first item added to it).
-    const QString text = Text();
+    const QString text = m_combo->currentText();
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
     m_itemFields.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/PrintCanvas.h"
+#include "controls/ShownPart.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -27,6 +28,7 @@ class TQmEditComboBox : public TQmControl {
     Q_PROPERTY(qm::TFont *Font READ Font)
     Q_PROPERTY(int FontStyle READ FontStyle WRITE setFontStyle)
     Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ShrinkToFit READ ShrinkToFit WRITE setShrinkToFit)
     Q_PROPERTY(int TabOrder READ TabOrder WRITE setTabOrder)
     Q_PROPERTY(bool TabStop READ TabStop WRITE setTabStop)
     Q_PROPERTY(QString Target READ Target WRITE setTarget)
@@ -40,11 +42,20 @@ public:
     Q_INVOKABLE explicit TQmEditComboBox(QWidget *parent = nullptr);
     ~TQmEditComboBox() override;
 
-    // Draws the value on the printer at its place on the paper form.
+    // Draws the value on the printer at its place on the paper form, in a
+    // smaller font where ShrinkToFit asks for it and the value is wider
+    // than the combo.
     void PrintSelf(PrintCanvas *canvas) override;
+    bool OverflowsBox() const override;
 
+    // The whole value; the combo shows at most kLongestShownLine characters
+    // of it (ShownPart).
     QString Text() const;
     void setText(const QString &text);
+    // 1: a value wider than the combo prints in a font made smaller until
+    // it fits; 0 (the default): in the combo's own font, running on.
+    int ShrinkToFit() const { return m_shrinkToFit; }
+    void setShrinkToFit(int shrink);
     int Color() const { return m_color; }
     void setColor(int color);
     // 1 appends this year's neighbours and selects this year, 2 the months,
@@ -88,6 +99,8 @@ private:
     void FillFromStore();
 
     ComboBox *m_combo;
+    ShownPart m_shownPart;
+    int m_shrinkToFit = 0;
     QList<QDomElement> m_itemFields;
     int m_color = clWindow;
     int m_init = 0;

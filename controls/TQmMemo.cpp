@@ -135,7 +135,7 @@ TQmMemo::TQmMemo(QWidget *parent)
 
 QString TQmMemo::Text() const
 {
-    return m_edit->toPlainText();
+    return m_shownPart.Value(m_edit->toPlainText());
 }
 
 void TQmMemo::setText(const QString &text)
@@ -145,8 +145,32 @@ void TQmMemo::setText(const QString &text)
     // Like every VCL control, writing the same text is no change.
     if (plain == Text())
         return;
-    m_edit->setPlainText(plain);
+    showText(plain);
+}
+
+void TQmMemo::showText(const QString &text)
+{
+    m_edit->setPlainText(m_shownPart.Take(text, ShownLimit()));
     applyAlignment();
+}
+
+qsizetype TQmMemo::ShownLimit() const
+{
+    const double smallestMM = 5 * 25.4 / 72;
+    const auto lines = qsizetype(MMHeight() / smallestMM) + 1;
+    const auto perLine = qsizetype(MMWidth() / (smallestMM / 10)) + 1;
+    return lines * (perLine + 1);
+}
+
+void TQmMemo::resizeEvent(QResizeEvent *event)
+{
+    TQmControl::resizeEvent(event);
+    const QString shown = m_edit->toPlainText();
+    if (!m_shownPart.IsCut(shown) || shown.size() == ShownLimit())
+        return;
+    // The value stays what it was: no change event.
+    const QSignalBlocker quiet(m_edit);
+    showText(m_shownPart.Value(shown));
 }
 
 QStringList TQmMemo::Lines() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/PrintCanvas.h"
+#include "controls/ShownPart.h"
 #include "controls/TQmControl.h"
 #include "controls/VclTypes.h"
 
@@ -34,6 +35,8 @@ public:
     void PrintSelf(PrintCanvas *canvas) override;
 
     // The whole text, lines separated by "\n" ("\r\n" is accepted on writing).
+    // The memo shows as much of it as its box can show and print
+    // (ShownLimit, ShownPart).
     QString Text() const;
     void setText(const QString &text);
     // The lines as a list of strings knows them: a last empty line does not
@@ -50,12 +53,23 @@ public:
     bool ReadOnly() const;
     void setReadOnly(bool readOnly);
 
+    // The most characters the memo's box can show or print: as many lines
+    // as fit in lines of the smallest font a field takes (5 points), each of
+    // as many characters as a tenth of that size fits across, and its break.
+    qsizetype ShownLimit() const;
+
+protected:
+    // A longer value than the box showed is shown anew for the new size.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     class TextEdit;
 
     void applyAlignment();
+    void showText(const QString &text);
 
     TextEdit *m_edit;
+    ShownPart m_shownPart;
     int m_color = clWindow;
     Vcl::TAlignment m_alignment = Vcl::taLeftJustify;
 };

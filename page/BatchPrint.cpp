@@ -4,11 +4,13 @@
 #include "controls/Binding.h"
 #include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
+#include "controls/FieldCaption.h"
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
 #include "controls/TQmEditComboBox.h"
 #include "controls/TQmMemo.h"
+#include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 
 #include <QDate>
@@ -87,7 +89,7 @@ QString yearText(const TQmYear *field, const QString &text)
     return field->CnFont() == 1 ? YearToCapitals(year) : year;
 }
 
-void fillControl(TQmControl *control, const QString &text)
+void writeCell(TQmControl *control, const QString &text)
 {
     if (const auto *year = qobject_cast<const TQmYear *>(control)) {
         SetValueText(control, yearText(year, text));
@@ -100,6 +102,19 @@ void fillControl(TQmControl *control, const QString &text)
         if (auto *edit = qobject_cast<TQmEdit *>(control))
             edit->LeaveEdit();
     }
+}
+
+// As the clerk types the value and leaves the field: the control's change
+// event runs once for the value it ends with, so that capitals and sync
+// groups follow. Some controls raise it while the program writes (edits),
+// others never do (combos): written silently, it is raised here for all.
+void fillControl(TQmControl *control, const QString &text)
+{
+    {
+        const TQmControl::ChangeEventBlocker quiet(control);
+        writeCell(control, text);
+    }
+    control->OnChange().Fire(control);
 }
 
 int automaticColumn(const TQmControl *control, const QStringList &header)
@@ -227,6 +242,21 @@ void KeptValues::Restore() const
         const TQmControl::ChangeEventBlocker quiet(control);
         SetValueText(control, value);
     }
+}
+
+QStringList RecordsWiderThanTheirFields(const BatchRecords &records, int first, int last)
+{
+    const KeptValues kept(records.Page());
+    QStringList lines;
+    for (int index = first; index <= last; ++index) {
+        if (records.FillRecord(index))
+            continue;
+        const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(records.Page());
+        if (!wide.isEmpty())
+            lines << QStringLiteral("第 %1 行：%2").arg(records.Table().records.at(index).row).arg(FieldCaptions(wide));
+    }
+    kept.Restore();
+    return lines;
 }
 
 BatchOutcome PrintRecords(const BatchRecords &records, PageJob &job, int first, int last, BatchListener &listener)

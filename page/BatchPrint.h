@@ -107,6 +107,13 @@ public:
     virtual bool SkipRecord(const BadCell &cell) = 0;
 };
 
+// For a warning before a batch prints: one line per record from `first` to
+// `last` (0-based) whose values, filled in, print wider than their fields,
+// "第 3 行：“收款人.开户行”单行文本（Qm3）", naming those fields. Records
+// with a bad cell are left to the batch. The page holds its values as
+// before afterwards.
+QStringList RecordsWiderThanTheirFields(const BatchRecords &records, int first, int last);
+
 struct BatchOutcome {
     // Records (0-based) on the job's sheets, in order.
     QList<int> printed;

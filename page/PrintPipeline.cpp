@@ -25,6 +25,12 @@ namespace {
 
 QString s_currentPrinter;
 
+// The calibration page's look, the same on every printer: the square's
+// sides, the text's size and the gap between the lines of text.
+constexpr double kCalibrationLineMM = 0.3;
+constexpr double kCalibrationTextPoints = 10.5;
+constexpr double kCalibrationLineGapMM = 1.5;
+
 QString installedNamed(const QString &name)
 {
     if (name.isEmpty())
@@ -269,23 +275,34 @@ void PrintCalibrationPage(QPrinter &printer)
     beginJob(painter, printer);
     const auto endJob = qScopeGuard([&] { painter.end(); });
 
-    const int w = qRound(20 * printer.logicalDpiX() * 10 / 254.0);
-    const int h = qRound(20 * printer.logicalDpiY() * 10 / 254.0);
-    painter.setBrush(Qt::white);
-    // A rectangle's outline covers its right and bottom pixel: w pixels wide.
-    painter.drawRect(0, 0, w - 1, h - 1);
+    const auto across = [&](double mm) { return qRound(mm * printer.logicalDpiX() / 25.4); };
+    const auto down = [&](double mm) { return qRound(mm * printer.logicalDpiY() / 25.4); };
+    const int w = across(20);
+    const int h = down(20);
+    // The sides lie inside the square, so that its outer corner is the
+    // origin and its outer size 20 mm.
+    const int sideX = qMax(1, across(kCalibrationLineMM));
+    const int sideY = qMax(1, down(kCalibrationLineMM));
+    for (const QRect &side : {QRect(0, 0, w, sideY), QRect(0, h - sideY, w, sideY), QRect(0, 0, sideX, h),
+                              QRect(w - sideX, 0, sideX, h)})
+        painter.fillRect(side, Qt::black);
 
-    const QFontMetrics metrics(painter.font(), &printer);
-    const int th = metrics.height();
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(kCalibrationTextPoints);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, &printer);
     const QStringList lines{
         QStringLiteral("1、□为2cm*2cm方框"),
         QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
         QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
         QStringLiteral("4、单位为毫米"),
     };
+    // The text keeps a gap from the square's left edge too: a glyph reaching
+    // left of the origin would be taken for the square's corner.
+    const int pitch = metrics.height() + down(kCalibrationLineGapMM);
     for (int i = 0; i < lines.size(); ++i) {
-        const int top = h + i * th + 2 * (i + 1);
-        painter.drawText(QPoint(0, top + metrics.ascent()), lines.at(i));
+        const int top = h + down(kCalibrationLineGapMM) + i * pitch;
+        painter.drawText(QPoint(across(kCalibrationLineGapMM), top + metrics.ascent()), lines.at(i));
     }
 }
 

@@ -128,8 +128,11 @@ void AfterPrint(TfrmPage &page);
 // The calibration page on the current printer, its own paper and orientation.
 // Throws QmError when no printer is installed.
 void PrintCalibrationPage();
-// Draws the 20 mm square at the drawing origin, the corner of the printer's
-// printable area, and the four lines telling the clerk what to measure.
+// Draws on `printer` as it was prepared the 20 mm square whose outer
+// top-left corner is the drawing origin, the corner of the printer's
+// printable area, and below it the four lines telling the clerk what to
+// measure. Text is sized in points and lines in millimetres, so the page
+// reads alike at every resolution.
 void PrintCalibrationPage(QPrinter &printer);
 
 } // namespace qm

@@ -185,6 +185,15 @@ PrintJob PdfJobOf(const TfrmPage &page)
     return PrintJob{0, 0, page.PrintDir() != 0, 0, 0};
 }
 
+QList<TQmControl *> FieldsWiderThanTheirBoxes(const TfrmPage &page)
+{
+    QList<TQmControl *> wide;
+    for (TQmControl *control : page.ControlsInDocumentOrder())
+        if (control->OverflowsBox())
+            wide << control;
+    return wide;
+}
+
 QString PdfFileName(const QString &templateName, const QDate &date)
 {
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
@@ -194,16 +203,16 @@ QString PdfFileName(const QString &templateName, const QDate &date)
     return (name.isEmpty() ? day : name + u'_' + day) + QStringLiteral(".pdf");
 }
 
-QStringList FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job)
+QList<TQmControl *> FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job)
 {
     InkDevice device(QSizeF(page.MMWidth(), page.MMHeight()));
     const QRectF reachable = reachableArea(page, device, job);
-    QStringList outside;
+    QList<TQmControl *> outside;
     QPainter painter(&device);
     RenderPage(page, painter, device, job, [&](TQmControl &control) {
         const QRectF ink = device.takeInk();
         if (!ink.isNull() && !reachable.contains(ink))
-            outside << control.Name();
+            outside << &control;
     });
     return outside;
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QList>
 #include <QStringList>
 
 class QDate;
@@ -12,6 +13,7 @@ class QPaintDevice;
 namespace qm {
 
 class TfrmPage;
+class TQmControl;
 
 // The paper a print fills, seen without a printer: the preview's pictures and
 // the sheets of a PDF (ExportPdf). Both draw the paper through RenderPaper and
@@ -50,10 +52,14 @@ PrintJob PdfJobOf(const TfrmPage &page);
 // "_".
 QString PdfFileName(const QString &templateName, const QDate &date);
 
-// The names of the fields, in document order, that would put ink where the
-// job's printer cannot reach: before its drawing origin or past the paper.
-// A field with nothing to print is never among them. Throws QmError when a
-// control cannot print.
-QStringList FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job);
+// The fields, in document order, that would put ink where the job's printer
+// cannot reach: before its drawing origin or past the paper. A field with
+// nothing to print is never among them. Throws QmError when a control
+// cannot print.
+QList<TQmControl *> FieldsOutsidePrintableArea(const TfrmPage &page, const PrintJob &job);
+
+// The fields, in document order, whose value as it is now prints wider than
+// their box (TQmControl::OverflowsBox).
+QList<TQmControl *> FieldsWiderThanTheirBoxes(const TfrmPage &page);
 
 } // namespace qm

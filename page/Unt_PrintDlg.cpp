@@ -10,13 +10,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 
 namespace qm {
 
+namespace {
+
+int indexNamed(const QStringList &printers, const QString &name)
+{
+    for (int i = 0; i < printers.size() && !name.isEmpty(); ++i)
+        if (printers.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 TfrmPrintDlg::TfrmPrintDlg(const QString &key, PrintSwitchWriter writePrintSwitch, const QStringList &printers,
-                           QWidget *parent)
+                           const QString &systemDefault, QWidget *parent)
     : QDialog(parent)
     , m_key(key)
     , m_writePrintSwitch(std::move(writePrintSwitch))
@@ -53,35 +66,44 @@ TfrmPrintDlg::TfrmPrintDlg(const QString &key, PrintSwitchWriter writePrintSwitc
     layout->addLayout(buttons, 2, 0, 1, 2);
     setFixedSize(sizeHint());
 
-    selectStartPrinter(printers);
+    selectStartPrinter(printers, systemDefault);
     connect(cbbPrintList, &QComboBox::currentIndexChanged, this, &TfrmPrintDlg::cbbPrintListChange);
     connect(ckbNotShow, &QCheckBox::clicked, this, &TfrmPrintDlg::ckbNotShowClick);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmPrintDlg::selectStartPrinter(const QStringList &printers)
+void TfrmPrintDlg::selectStartPrinter(const QStringList &printers, const QString &systemDefault)
 {
     cbbPrintList->addItems(printers);
-    int index = -1;
-    const QString wanted = ReadDefaultPrint();
-    for (int i = 0; i < printers.size() && index < 0 && !wanted.isEmpty(); ++i)
-        if (printers.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
-            index = i;
+    int index = indexNamed(printers, systemDefault);
     if (index < 0)
-        index = printers.indexOf(CurrentPrinterName());
+        index = indexNamed(printers, ReadDefaultPrint());
+    if (index < 0 && !printers.isEmpty())
+        index = 0;
     cbbPrintList->setCurrentIndex(index);
 }
 
+// The shown printer becomes current and, when it changed, the last used.
 void TfrmPrintDlg::cbbPrintListChange()
 {
     const QString name = cbbPrintList->currentText();
+    if (name.isEmpty())
+        return;
     SetCurrentPrinter(name);
+    if (name == ReadDefaultPrint())
+        return;
     try {
         WriteDefaultPrint(name);
     } catch (const QmError &error) {
         showError(error.message());
     }
+}
+
+void TfrmPrintDlg::accept()
+{
+    cbbPrintListChange();
+    QDialog::accept();
 }
 
 void TfrmPrintDlg::ckbNotShowClick(bool checked)
@@ -97,6 +119,16 @@ void TfrmPrintDlg::showError(const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
     box.exec();
+}
+
+bool AskBeforePrinting(const QString &key, const TfrmPrintDlg::PrintSwitchWriter &writePrintSwitch,
+                       QWidget *parent)
+{
+    if (!ReadPrintSwitch(key))
+        return true;
+    TfrmPrintDlg prompt(key, writePrintSwitch, QPrinterInfo::availablePrinterNames(),
+                        QPrinterInfo::defaultPrinterName(), parent);
+    return prompt.exec() == QDialog::Accepted;
 }
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include "common/EncodedText.h"
 #include "common/Spreadsheet.h"
 #include "controls/ChineseWording.h"
+#include "common/Settings.h"
 #include "controls/ControlValue.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmCurEdit.h"
@@ -15,6 +16,7 @@
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
+#include "page/Unt_PrintDlg.h"
 #include "page/Unt_PrintPreview.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
@@ -136,7 +138,9 @@ private slots:
             ->setTarget(EncodeText(QStringLiteral("Qm1:收款人.名称|")));
         place(QStringLiteral("TQmEdit"), QStringLiteral("Qm2"), 20, 20)->setProperty("Text", QStringLiteral("原值"));
         place(QStringLiteral("TQmCurEdit"), QStringLiteral("Qm3"), 20, 30)->setProperty("ResponseControl", "Qm4");
-        place(QStringLiteral("TQmEdit"), QStringLiteral("Qm4"), 20, 50)->setProperty("MoneyEdit", "Qm3");
+        TQmControl *capitals = place(QStringLiteral("TQmEdit"), QStringLiteral("Qm4"), 20, 50);
+        capitals->setProperty("MoneyEdit", "Qm3");
+        capitals->setMMWidth(90); // room for the longest amount in capitals
         place(QStringLiteral("TQmLabel"), QStringLiteral("Qm5"), 20, 60)->setProperty("Text", QStringLiteral("标签"));
     }
     void cleanup()
@@ -374,6 +378,8 @@ private slots:
             QTest::mouseClick(preview->findChild<QPushButton *>(button), Qt::LeftButton);
         });
         MessageAnswers answers({});
+        ModalAnswer<TfrmPrintDlg> prompt(
+            [](TfrmPrintDlg *asked) { QTest::mouseClick(asked->findChild<QPushButton *>("btnOK"), Qt::LeftButton); });
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnPreview")), Qt::LeftButton);
         QVERIFY(leaf.done());
         QCOMPARE(pages, QStringLiteral("第 1 页，共 2 页"));
@@ -382,6 +388,71 @@ private slots:
         // The page shows the dialog's record again.
         QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲公司"));
         QCOMPARE(ValueText(m_page->ControlNamed("Qm4")), QStringLiteral("壹仟贰佰叁拾肆元伍角"));
+    }
+
+    // 打印 asks first, as the print command does, when "打印前提示" is on;
+    // 取消 there prints nothing. (With no printer installed, going on ends
+    // in the message that says so.)
+    void printAsksForThePrinterFirst_data()
+    {
+        QTest::addColumn<bool>("askFirst");
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList noPrinter{QStringLiteral("没有可用的打印机，请先安装打印机。")};
+        QTest::newRow("确定") << true << Qt::Key_Enter << noPrinter;
+        QTest::newRow("取消") << true << Qt::Key_Escape << QStringList();
+        QTest::newRow("prompt switched off") << false << Qt::Key_Escape << noPrinter;
+    }
+    void printAsksForThePrinterFirst()
+    {
+        QFETCH(bool, askFirst);
+        QFETCH(Qt::Key, answer);
+        QFETCH(QStringList, messages);
+        WritePrintSwitch(QStringLiteral("Print"), askFirst);
+        auto dialog = openDialog(kThree);
+        QStringList switched;
+        dialog->SetPrintSwitchWriter([&](const QString &key, bool value) { switched << key; WritePrintSwitch(key, value); });
+        ModalAnswer<TfrmPrintDlg> prompt([&](TfrmPrintDlg *asked) {
+            QCOMPARE(asked->Key(), QStringLiteral("Print"));
+            QTest::mouseClick(asked->findChild<QCheckBox *>("ckbNotShow"), Qt::LeftButton);
+            QTest::keyClick(asked, answer);
+        });
+        MessageAnswers answers({});
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        QCOMPARE(prompt.done(), askFirst);
+        QCOMPARE(answers.texts, messages);
+        // "不再提示" goes through the window's writer, which ticks its menu.
+        QCOMPARE(switched, askFirst ? QStringList{"Print"} : QStringList());
+        QVERIFY(!ReadPrintSwitch(QStringLiteral("Print")));
+    }
+
+    // Before a batch prints, the records whose values print wider than their
+    // fields are named, row by row; the clerk may go on all the same.
+    void recordsWiderThanTheirFieldsAreNamed_data()
+    {
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<QStringList>("messages");
+        const QString warning = QStringLiteral("以下记录中有字段的内容比字段宽，会印到字段外面：\n"
+                                               "第 3 行：“收款人.名称”单行文本（Qm1）\n是否继续？");
+        QTest::newRow("取消") << Qt::Key_Escape << QStringList{warning};
+        QTest::newRow("确定") << Qt::Key_Enter
+                            << QStringList{warning, QStringLiteral("没有可用的打印机，请先安装打印机。")};
+    }
+    void recordsWiderThanTheirFieldsAreNamed()
+    {
+        QFETCH(Qt::Key, answer);
+        QFETCH(QStringList, messages);
+        const QList<QStringList> rows = {{"甲公司", "1"}, {QString(40, u'乙'), "2"}, {"丙公司", "3"}};
+        const BatchRecords records(*m_page, payments(rows));
+        QCOMPARE(RecordsWiderThanTheirFields(records, 0, 2), QStringList{"第 3 行：“收款人.名称”单行文本（Qm1）"});
+        QCOMPARE(RecordsWiderThanTheirFields(records, 2, 2), QStringList());
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QString());
+
+        WritePrintSwitch(QStringLiteral("Print"), false);
+        auto dialog = openDialog(rows);
+        MessageAnswers answers({answer});
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        QCOMPARE(answers.texts, messages);
     }
 
     void aBadCellIsSkippedOrStops_data()
@@ -519,6 +590,47 @@ private slots:
         QVERIFY(bad);
         QCOMPARE(bad->row, 4);
         QCOMPARE(ValueText(m_page->ControlNamed("Qm1")), QStringLiteral("甲"));
+    }
+
+    // A cell fills its field as the clerk's typing does: the other members
+    // of the field's sync group take the value in their own form, a combo
+    // (whose text the program writes without an event) included.
+    void aFilledFieldKeepsItsSyncGroupInStep_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QVariantMap>("filled");
+        QTest::addColumn<QVariantMap>("partner");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("inStep");
+        const QVariantMap capitals{{"CnFont", 1}};
+        const QVariantMap figures{{"CnFont", 0}};
+        QTest::newRow("year in capitals") << "TQmYear" << capitals << figures << "贰零贰伍" << "2025";
+        QTest::newRow("month in capitals") << "TQmMonth" << capitals << figures << "壹拾贰" << "12";
+        QTest::newRow("day in figures") << "TQmDay" << figures << capitals << "30" << "零叁拾";
+        QTest::newRow("plain combo") << "TQmEditComboBox" << QVariantMap() << QVariantMap() << "甲" << "甲";
+        QTest::newRow("edit") << "TQmEdit" << QVariantMap() << QVariantMap() << "乙" << "乙";
+    }
+    void aFilledFieldKeepsItsSyncGroupInStep()
+    {
+        QFETCH(QString, className);
+        QFETCH(QVariantMap, filled);
+        QFETCH(QVariantMap, partner);
+        QFETCH(QString, cell);
+        QFETCH(QString, inStep);
+        const QString group = QStringLiteral("Qm6;Qm7");
+        for (const auto &[name, properties] : {std::pair{QStringLiteral("Qm6"), filled}, {QStringLiteral("Qm7"), partner}}) {
+            TQmControl *control = place(className, name, 100, name == QLatin1String("Qm6") ? 10 : 20);
+            control->setProperty("SynControl", group);
+            for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+                control->setProperty(qPrintable(property.key()), property.value());
+        }
+        Sheet sheet;
+        sheet.header = {"Qm6"};
+        sheet.records.append({2, {cell}});
+        const BatchRecords records(*m_page, sheet);
+        QVERIFY(!records.FillRecord(0));
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm6")), cell);
+        QCOMPARE(ValueText(m_page->ControlNamed("Qm7")), inStep);
     }
 };
 

@@ -285,6 +285,22 @@ private slots:
         QCOMPARE(m_folder->read("History/History.xml"), ReadBytes(QStringLiteral(QM_DATA_DIR "/History/History.xml")));
     }
 
+    // A damaged history stops no print: it is set aside under a name of its
+    // own, as the window does, and the run says so.
+    void aDamagedHistoryIsSetAside()
+    {
+        const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History><NearHistory>";
+        m_folder->write("History/History.xml", damaged);
+        const Run result = run({"--print", "银行/进账单", "--pdf", m_folder->path("out.pdf")});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QStringLiteral("打印历史无法读取")), qPrintable(result.err));
+        const QStringList aside = QDir(m_folder->path("History")).entryList({"History.xml.damaged-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(m_folder->read("History/" + aside.first()), damaged);
+        QVERIFY(m_folder->read("History/History.xml") != damaged);
+        QCOMPARE(PdfPageCount(m_folder->path("out.pdf")), 1);
+    }
+
     // The scanned form lies behind the fields only when asked for.
     void withFormDrawsTheFormPicture()
     {
@@ -298,6 +314,35 @@ private slots:
                                            .split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(images.size() - 2, withForm ? 1 : 0);
         }
+    }
+
+    // Without a window a template's Windows font is the same free face as
+    // in the window (宋体 a Song face), never the sans face a plain font
+    // lookup finds, whose wider digits run out of their boxes.
+    void printsInTheFacesTheWindowShows()
+    {
+        const QString pdf = m_folder->path("out.pdf");
+        m_folder->write("list.csv", GbkCsv({{"Qm3"}, {"No. 1234567890"}}));
+        QCOMPARE(run({"--print", "银行/进账单", "--data", m_folder->path("list.csv"), "--pdf", pdf}).exitCode, 0);
+        const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf}).remove(u' ');
+        QVERIFY2(fonts.contains(QLatin1String("UMing"), Qt::CaseInsensitive)
+                     || fonts.contains(QLatin1String("NotoSerifCJK"), Qt::CaseInsensitive),
+                 qPrintable(fonts));
+        QVERIFY2(!fonts.contains(QLatin1String("DejaVu"), Qt::CaseInsensitive), qPrintable(fonts));
+    }
+
+    // Nobody is there to ask: a value wider than its field is named in a
+    // warning, and the run goes on.
+    void wideValuesAreNamedAndPrinted()
+    {
+        const QString pdf = m_folder->path("out.pdf");
+        m_folder->write("list.csv", GbkCsv({{"Qm3", "Qm4"}, {"李四", "1"}, {QString(40, u'王'), "2"}}));
+        const Run result = run({"--print", "银行/进账单", "--data", m_folder->path("list.csv"), "--pdf", pdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QStringLiteral("注意：以下字段的内容比字段宽，会印到字段外面：\n第 3 行：")),
+                 qPrintable(result.err));
+        QVERIFY2(!result.err.contains(QStringLiteral("第 2 行")), qPrintable(result.err));
+        QCOMPARE(PdfPageCount(pdf), 2);
     }
 
     void aRunningWindowHoldsTheFolder()

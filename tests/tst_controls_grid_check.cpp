@@ -253,6 +253,8 @@ private slots:
         QTest::newRow("minus sign in its own cell") << -12.3 << 2 << QString() << true << cellRange(5, 9);
         QTest::newRow("no decimals") << 1234.0 << 0 << QString() << true << cellRange(6, 9);
         QTest::newRow("zero") << 0.0 << 2 << QStringLiteral("¥") << true << QList<int>();
+        QTest::newRow("full grid, no cell for the symbol")
+            << 12345678.9 << 2 << QStringLiteral("¥") << true << cellRange(0, 9);
         QTest::newRow("zero shown") << 0.0 << 2 << QString() << false << cellRange(7, 9);
     }
 

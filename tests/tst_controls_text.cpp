@@ -952,6 +952,73 @@ private slots:
 
     // ---- windowless controls ----
 
+    // A value wider than its field shows so while the clerk fills it in: a
+    // red bar where the text runs on. A field set to shrink its font to
+    // fit never overflows.
+    void overflowingFieldShowsIt_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shrink");
+        QTest::addColumn<bool>("overflows");
+        for (const char *className : {"TQmEdit", "TQmEditComboBox"}) {
+            QTest::addRow("%s, fits", className) << className << QStringLiteral("工行") << 0 << false;
+            QTest::addRow("%s, too wide", className) << className << QString(40, u'行') << 0 << true;
+            QTest::addRow("%s, shrinks to fit", className) << className << QString(40, u'行') << 1 << false;
+        }
+    }
+    void overflowingFieldShowsIt()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, text);
+        QFETCH(int, shrink);
+        QFETCH(bool, overflows);
+        Page page;
+        TQmControl *field = page.create(className);
+        QVERIFY(field->setProperty("ShrinkToFit", shrink));
+        field->setProperty("Text", text);
+        QVERIFY(page.show());
+        page.elsewhere->setFocus();
+        QCOMPARE(field->OverflowsBox(), overflows);
+        const QImage shown = field->grab().toImage();
+        QCOMPARE(shown.pixel(shown.width() - 2, shown.height() / 2) == qRgb(255, 0, 0), overflows);
+    }
+
+    // A value longer than a field can show or print (a huge spreadsheet
+    // cell) stays the field's value whole, while the field lays out only
+    // its start; once the clerk edits the field, it holds what it shows.
+    void aHugeValueIsLaidOutOnlyAsFarAsItCanShow_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::newRow("edit") << "TQmEdit";
+        QTest::newRow("drop-down") << "TQmEditComboBox";
+        QTest::newRow("memo") << "TQmMemo";
+    }
+    void aHugeValueIsLaidOutOnlyAsFarAsItCanShow()
+    {
+        QFETCH(QString, className);
+        Page page;
+        TQmControl *field = page.create(className);
+        QVERIFY(page.show());
+        const QString huge = QString(100000, u'行') + QStringLiteral("尾");
+        field->setProperty("Text", huge);
+        QCOMPARE(field->property("Text").toString(), huge);
+        const auto shown = [&] {
+            if (auto *memo = field->findChild<QTextEdit *>())
+                return memo->toPlainText();
+            return field->findChild<QLineEdit *>()->text();
+        };
+        QVERIFY2(shown().size() <= 10000, qPrintable(QString::number(shown().size())));
+        QVERIFY(field->OverflowsBox() || className == QLatin1String("TQmMemo"));
+
+        QWidget *inner = field->Inner();
+        inner->setFocus();
+        QTest::keyClick(inner, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(inner, Qt::Key_Backspace);
+        QCOMPARE(field->property("Text").toString(), shown());
+        QVERIFY(huge.startsWith(shown()));
+    }
+
     void labelsAndImagesNeverTakeFocus()
     {
         Page page;

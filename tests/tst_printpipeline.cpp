@@ -235,51 +235,63 @@ private slots:
         QVERIFY(PdfText(pdf).contains(QStringLiteral("BEFORE1")));
     }
 
-    void calibrationSquareSitsAtTheDrawingOrigin()
+    // The square's outer corner is the drawing origin and its sides a
+    // visible line; the four lines below it are text of a readable size
+    // that never overlaps, whatever the printer's resolution.
+    void calibrationPageReadsAlikeAtEveryResolution_data()
     {
-        const QString pdf = pdfPath(QStringLiteral("calibration"));
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("600 dpi") << 600;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+    void calibrationPageReadsAlikeAtEveryResolution()
+    {
+        QFETCH(int, dpi);
+        const QString pdf = pdfPath(QStringLiteral("calibration%1").arg(dpi));
         QPrinter printer(QPrinter::HighResolution);
         preparePdfPrinter(printer, pdf);
+        printer.setResolution(dpi);
         PrintCalibrationPage(printer);
 
-        // 20 mm at 600 dots per inch: 472 pixels, from pixel 0 to 471.
+        // Read at 600 dots per inch: 20 mm are 472 pixels, 0 to 471. Along
+        // the middle row and column only the square's sides are inked.
         const QImage image = rendered(pdf, 600);
-        // The edges are one printer dot wide: any grey is ink. Along the
-        // middle row and column only the square's sides are inked, above
-        // the text that starts 2 pixels below it.
         const int inside = 236;
-        const auto inkSpan = [&](bool alongX) {
-            int first = -1;
-            int last = -1;
-            for (int at = 0; at < 474; ++at) {
-                if (qGray(alongX ? image.pixel(at, inside) : image.pixel(inside, at)) >= 250)
-                    continue;
-                if (first < 0)
-                    first = at;
-                last = at;
-            }
-            return QPair<int, int>(first, last);
+        const auto inked = [&](bool alongX, int at) {
+            return qGray(alongX ? image.pixel(at, inside) : image.pixel(inside, at)) < 250;
         };
         for (const bool alongX : {true, false}) {
-            const QPair<int, int> span = inkSpan(alongX);
-            QVERIFY2(qAbs(span.first - 0) <= 1 && qAbs(span.second - 471) <= 1,
-                     qPrintable(QStringLiteral("%1..%2").arg(span.first).arg(span.second)));
+            QList<int> ink;
+            for (int at = 0; at < 480; ++at)
+                if (inked(alongX, at))
+                    ink << at;
+            QVERIFY(!ink.isEmpty());
+            QVERIFY2(ink.first() <= 1 && qAbs(ink.last() - 471) <= 1,
+                     qPrintable(QStringLiteral("%1..%2").arg(ink.first()).arg(ink.last())));
+            int side = 0;
+            while (inked(alongX, ink.first() + side))
+                ++side;
+            const double sideMM = side * 25.4 / 600;
+            QVERIFY2(sideMM >= 0.2 && sideMM <= 0.5, qPrintable(QStringLiteral("side %1 mm").arg(sideMM)));
         }
 
-        // The four lines below it, one text height and 2 pixels apart.
-        const QString text = PdfText(pdf);
-        for (const QString &line : {QStringLiteral("1、□为2cm*2cm方框"),
-                                    QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
-                                    QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
-                                    QStringLiteral("4、单位为毫米")})
-            QVERIFY2(text.contains(line), qPrintable(text));
-        const int pitch = QFontMetrics(QApplication::font(), &printer).height() + 2;
-        const QList<int> tops = lineTops(image, 474);
-        QVERIFY2(tops.size() >= 4, qPrintable(QString::number(tops.size())));
-        for (int i = 1; i < 4; ++i)
-            QVERIFY2(qAbs(tops.at(i) - tops.at(i - 1) - pitch) <= pitch / 10,
-                     qPrintable(QStringLiteral("%1 %2 %3").arg(tops.at(i)).arg(tops.at(i - 1)).arg(pitch)));
-        QVERIFY(tops.first() >= 474 && tops.first() <= 474 + pitch / 2);
+        const QList<PdfWord> words = PdfWords(pdf);
+        const QStringList lines{QStringLiteral("1、□为2cm*2cm方框"),
+                                QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
+                                QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
+                                QStringLiteral("4、单位为毫米")};
+        QCOMPARE(words.size(), lines.size());
+        double below = 20;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(words[i].text, lines[i]);
+            const QRectF box = words[i].box;
+            QVERIFY2(box.height() >= 3 && box.height() <= 6,
+                     qPrintable(QStringLiteral("%1: %2 mm tall").arg(i + 1).arg(box.height())));
+            QVERIFY2(box.top() >= below,
+                     qPrintable(QStringLiteral("%1: top %2 mm, above %3 mm").arg(i + 1).arg(box.top()).arg(below)));
+            below = box.bottom();
+        }
     }
 
     // ---------------------------------------------------- the commands
@@ -349,19 +361,24 @@ private slots:
     void promptPreselectsTheDefaultPrinter_data()
     {
         QTest::addColumn<QString>("defaultPrint");
+        QTest::addColumn<QString>("systemDefault");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("same case") << "Beta" << "Beta";
-        QTest::newRow("other case") << "gAMMA" << "Gamma";
+        QTest::newRow("same case") << "Beta" << "" << "Beta";
+        QTest::newRow("other case") << "gAMMA" << "" << "Gamma";
+        QTest::newRow("the system's default first") << "Beta" << "Gamma" << "Gamma";
+        QTest::newRow("neither: the first") << "" << "" << "Alpha";
+        QTest::newRow("the last used is gone") << "Delta" << "" << "Alpha";
     }
     void promptPreselectsTheDefaultPrinter()
     {
         QFETCH(QString, defaultPrint);
+        QFETCH(QString, systemDefault);
         QFETCH(QString, selected);
         WriteDefaultPrint(defaultPrint);
         QStringList written;
         TfrmPrintDlg dialog(
             QStringLiteral("PrintZero"), [&](const QString &key, bool value) { written << key + "=" + QString::number(value); },
-            {"Alpha", "Beta", "Gamma"});
+            {"Alpha", "Beta", "Gamma"}, systemDefault);
         auto *list = dialog.findChild<QComboBox *>("cbbPrintList");
         QCOMPARE(list->currentText(), selected);
         QCOMPARE(ReadDefaultPrint(), defaultPrint);
@@ -369,12 +386,25 @@ private slots:
         // A new choice is written at once, before the dialog closes.
         dialog.show();
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, selected == QLatin1String("Alpha") ? Qt::Key_Down : Qt::Key_Up);
         QCOMPARE(ReadDefaultPrint(), list->currentText());
         QVERIFY(ReadDefaultPrint() != selected);
 
         QTest::mouseClick(dialog.findChild<QCheckBox *>("ckbNotShow"), Qt::LeftButton);
         QCOMPARE(written, QStringList{"PrintZero=0"});
+    }
+
+    // 确定 prints on the printer the list shows, also when it was preselected
+    // and never touched: it is kept as the last used.
+    void promptPrintsOnThePrinterItShows()
+    {
+        WriteDefaultPrint(QStringLiteral("Beta"));
+        TfrmPrintDlg dialog(QStringLiteral("Print"), [](const QString &, bool) {}, {"Alpha", "Beta", "Gamma"},
+                            QStringLiteral("Gamma"));
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ReadDefaultPrint(), QStringLiteral("Gamma"));
     }
 
     void noPrinterSaysSoForBothCommands_data()
@@ -397,21 +427,6 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-private:
-    // The top rows of the text lines below `from`: the first inked row after
-    // each blank gap.
-    static QList<int> lineTops(const QImage &image, int from)
-    {
-        QList<int> tops;
-        bool inLine = false;
-        for (int y = from; y < image.height(); ++y) {
-            const bool ink = hasInk(image, QRect(0, y, 3000, 1));
-            if (ink && !inLine)
-                tops << y;
-            inLine = ink;
-        }
-        return tops;
-    }
 };
 
 QTEST_MAIN(TestPrintPipeline)

@@ -2,8 +2,10 @@
 // cannot reach: pictures and PDF files read back with poppler, the dialogs
 // driven as the clerk drives them.
 #include "app/Unt_Main.h"
+#include "common/EncodedText.h"
 #include "common/Settings.h"
 #include "controls/ControlValue.h"
+#include "controls/FieldCaption.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
 #include "page/PrintPipeline.h"
@@ -312,8 +314,50 @@ private slots:
         m_page->setPrintDir(direction);
         placeEdit(QStringLiteral("Qm1"), QStringLiteral("INSIDE"), 20, 30);
         place(className, QStringLiteral("Qm2"), text, left, top);
-        const QStringList expected = outside ? QStringList{QStringLiteral("Qm2")} : QStringList();
+        const QList<TQmControl *> expected = outside ? QList<TQmControl *>{m_page->ControlNamed("Qm2")}
+                                                     : QList<TQmControl *>();
         QCOMPARE(FieldsOutsidePrintableArea(*m_page, PrintJobOf(*m_page)), expected);
+    }
+
+    // Warnings name a field by what the clerk sees of it: the data object
+    // field it is bound to, else the label in front of it on the form, else
+    // the start of its value; then its kind and, for the designer, its name.
+    void fieldsAreNamedAsTheClerkKnowsThem_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("labelText");
+        QTest::addColumn<QPointF>("labelAt");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        const QPointF inFront(5, 20);
+        QTest::newRow("bound") << "TQmEdit" << "Qm2:收款人.开户行|" << "银行" << inFront << "工行"
+                               << "“收款人.开户行”单行文本（Qm2）";
+        QTest::newRow("label in front") << "TQmMemo" << "" << "开户行" << inFront << "工行" << "“开户行”多行文本（Qm2）";
+        QTest::newRow("label on another line") << "TQmEdit" << "" << "开户行" << QPointF(5, 40) << "工行"
+                                               << "“工行”单行文本（Qm2）";
+        QTest::newRow("label behind") << "TQmEdit" << "" << "开户行" << QPointF(80, 20) << "工行"
+                                      << "“工行”单行文本（Qm2）";
+        QTest::newRow("a long value") << "TQmEdit" << "" << "" << inFront << "中国工商银行股份有限公司北京分行"
+                                      << "“中国工商银行股份有限公司…”单行文本（Qm2）";
+        QTest::newRow("nothing to show") << "TQmEditComboBox" << "" << "" << inFront << "" << "下拉文本（Qm2）";
+        QTest::newRow("a label itself") << "TQmLabel" << "" << "" << inFront << "收款人" << "“收款人”标签（Qm2）";
+    }
+    void fieldsAreNamedAsTheClerkKnowsThem()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, target);
+        QFETCH(QString, labelText);
+        QFETCH(QPointF, labelAt);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        if (!labelText.isEmpty())
+            place(QStringLiteral("TQmLabel"), QStringLiteral("Qm1"), labelText, labelAt.x(), labelAt.y())
+                ->setMMWidth(10);
+        TQmControl *field = place(className, QStringLiteral("Qm2"), value, 30, 20);
+        if (!target.isEmpty())
+            field->setTarget(EncodeText(target));
+        QCOMPARE(FieldCaption(field), caption);
     }
 
     void warningNamesTheFieldsBeforePrinting_data()
@@ -339,6 +383,7 @@ private slots:
             edit->setMMLeft(left);
             edit->setMMTop(20);
         }
+        page->ControlNamed("Qm1")->setTarget(EncodeText(QStringLiteral("Qm1:收款人.开户行|")));
 
         QString warning;
         QString afterwards;
@@ -346,8 +391,45 @@ private slots:
         answers.add(PressKey(answer, &warning));
         answers.add(PressKey(Qt::Key_Enter, &afterwards));
         QTest::keyClick(window.get(), Qt::Key_F5);
-        QCOMPARE(warning, QStringLiteral("提示|字段 Qm1、Qm3 超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？"));
+        QCOMPARE(warning, QStringLiteral("提示|字段 “收款人.开户行”单行文本（Qm1）、“ABC”单行文本（Qm3） "
+                                         "超出了打印机的可打印区域，超出的部分打印不出来。\n是否继续？"));
         // With no printer installed, going on ends in the message that says so.
+        QCOMPARE(afterwards, printed ? kNoPrinter : QString());
+    }
+
+    // Before printing, fields whose value prints wider than their box are
+    // named as the clerk knows them; the clerk may go on all the same.
+    void wideFieldsAreNamedBeforePrinting_data()
+    {
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("取消 prints nothing") << Qt::Key_Escape << false;
+        QTest::newRow("确定 prints anyway") << Qt::Key_Enter << true;
+    }
+    void wideFieldsAreNamedBeforePrinting()
+    {
+        QFETCH(Qt::Key, answer);
+        QFETCH(bool, printed);
+        std::unique_ptr<TfrmMain> window;
+        TfrmPage *page = shownWindow(window)->Page();
+        page->ClearPage();
+        page->setMMWidth(200);
+        page->setMMHeight(50);
+        for (const auto &[name, text] : {std::pair{"Qm1", "ABC"}, std::pair{"Qm2", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}}) {
+            TQmControl *edit = PlaceControl(*page, QStringLiteral("TQmEdit"), QLatin1String(name));
+            edit->setProperty("Text", QLatin1String(text));
+            edit->setMMWidth(20);
+            edit->setMMLeft(20);
+            edit->setMMTop(name == QLatin1String("Qm1") ? 10 : 20);
+        }
+
+        QString warning;
+        QString afterwards;
+        ModalAnswers answers;
+        answers.add(PressKey(answer, &warning));
+        answers.add(PressKey(Qt::Key_Enter, &afterwards));
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QCOMPARE(warning, QStringLiteral("提示|字段 “ABCDEFGHIJKL…”单行文本（Qm2） 的内容比字段宽，会印到字段外面。\n是否继续？"));
         QCOMPARE(afterwards, printed ? kNoPrinter : QString());
     }
 

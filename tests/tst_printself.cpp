@@ -428,6 +428,10 @@ private slots:
                 << rotated << 1234.5 << QStringList{"¥", "1", "2", "3", "4", "5", "0"} << 3;
             QTest::newRow(QByteArray("-12.3") + mode)
                 << rotated << -12.3 << QStringList{"¥", "-", "1", "2", "3", "0"} << 4;
+            // No cell is free left of the amount: the symbol would land on
+            // the form's neighbouring box.
+            QTest::newRow(QByteArray("a full grid") + mode)
+                << rotated << 12345678.9 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"} << 0;
         }
     }
     // Ten cells over 220 screen pixels: 21 pixels each, one line between and
@@ -454,7 +458,7 @@ private slots:
             const int cell = firstCell + int(i);
             // The symbol is centred on the cell's own width, the characters
             // one pixel further right.
-            const double screenCentre = 1 + cell * 22 + 10.5 + (i == 0 ? 0 : 1);
+            const double screenCentre = 1 + cell * 22 + 10.5 + (words[i].text == QStringLiteral("¥") ? 0 : 1);
             const double expected = corner.x() + screenCentre * 25.4 / 96;
             const QPointF centre = words[i].box.center();
             QVERIFY2(std::abs(centre.x() - expected) <= kPixelMM,
@@ -462,6 +466,32 @@ private slots:
             QVERIFY2(std::abs(centre.y() - middle) <= kPixelMM,
                      qPrintable(QStringLiteral("%1: middle %2 mm, expected %3 mm").arg(words[i].text).arg(centre.y()).arg(middle)));
         }
+    }
+
+    // A field set to shrink its font prints a value wider than itself in a
+    // smaller font, within its width; the others print in their own font,
+    // running on.
+    void shrinkToFitKeepsTheValueInItsBox_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("shrink");
+        for (const char *className : {"TQmEdit", "TQmEditComboBox"}) {
+            QTest::addRow("%s in its own font", className) << className << 0;
+            QTest::addRow("%s shrunk to fit", className) << className << 1;
+        }
+    }
+    void shrinkToFitKeepsTheValueInItsBox()
+    {
+        QFETCH(QString, className);
+        QFETCH(int, shrink);
+        TQmControl *field = place(className, 60, 50);
+        field->setMMWidth(30);
+        field->setProperty("ShrinkToFit", shrink);
+        field->setProperty("Text", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        const QList<PdfWord> words = PdfWords(print({field}));
+        QCOMPARE(textsOf(words), QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
+        const double width = words.first().box.width();
+        QVERIFY2(shrink ? width <= 30 + kPixelMM && width > 25 : width > 60, qPrintable(QString::number(width)));
     }
 
     void zeroAmountPrintsNothing()
