@@ -164,6 +164,13 @@ DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
     return DocumentToPage(page, doc);
 }
 
+DocumentReadResult ReadTemplateBytes(TfrmPage &page, const QByteArray &bytes, const QString &sourceName)
+{
+    const QDomDocument doc = ParseXml(bytes, sourceName);
+    checkDocument(doc, sourceName);
+    return DocumentToPage(page, doc);
+}
+
 void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName)
 {
     const QDomDocument doc = ParseXml(bytes, sourceName);

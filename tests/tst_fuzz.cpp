@@ -1,9 +1,10 @@
 // Mutated copies of the files the program reads from outside (a template, the
-// library index, the store, Cfg.ini, a backup file): each is read as the program reads it
+// library index, the store, Cfg.ini, a backup file, a print snapshot): each is read as the program reads it
 // and must either come in or be refused with a message, never crash, hang or
 // leave geometry no page can have. The mutations are drawn from a fixed seed,
 // so every run checks the same bounded set of cases.
 #include "app/ModalTree.h"
+#include "app/PrintHistory.h"
 #include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
@@ -17,6 +18,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -149,6 +151,11 @@ private slots:
         QTest::newRow("store") << "Target.xml" << kStore;
         QTest::newRow("settings") << "Cfg.ini" << kIni;
         QTest::newRow("backup") << "backup.QMP" << backupFile();
+        // Packed as the program writes a snapshot: a mark, then qCompress's form.
+        QTest::newRow("packed snapshot")
+            << "History/s.xml"
+            << QByteArrayLiteral("QMZ\x01")
+                   + qCompress(readFile(QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/bank_slip.xml")), 9);
     }
     void readersSurviveMutations()
     {
@@ -195,6 +202,9 @@ private:
             RestoreBackup(backup, OfferedRows(backup.Index(), backup.Targets()),
                           {library.Document(), [&] { library.Save(); }, &store}, true, [] {});
             QCOMPARE(filesOutsideModal(m_folder->path()), before);
+        } else if (file.startsWith(QLatin1String("History/"))) {
+            TfrmPage page;
+            LoadSnapshot(page, QFileInfo(file).baseName());
         } else if (file == QLatin1String("Target.xml")) {
             const TargetStore store(m_folder->path(file));
             for (const KindEntry &entry : store.kinds())
