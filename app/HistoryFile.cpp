@@ -833,11 +833,14 @@ QList<HistoryFile::RecentEntry> HistoryFile::LoadRecentEntries()
         throw QmError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     if (file.size() > kMaxXmlBytes)
         throw tooLarge(path);
-    if (HistoryFile recent; markedChecked(print) && scanMapped(file, HistoryScanner::Mode::RecentOnly, recent)) {
+    // Unchanged since the program wrote it or checked it whole, the file
+    // needs only its recent list read: the program writes it first.
+    HistoryFile recent;
+    if (markedChecked(print) && scanMapped(file, HistoryScanner::Mode::RecentOnly, recent)) {
         keptRecent() = KeptRecent{path, print, recent.RecentEntries()};
         return keptRecent()->entries;
     }
-    HistoryFile recent;
+    recent = HistoryFile();
     const bool scanned = scanMapped(file, HistoryScanner::Mode::Check, recent);
     // What the scanner declines is judged as Load judges it.
     const QList<RecentEntry> entries = scanned ? recent.RecentEntries() : Parse(ReadWholeFile(path), path).RecentEntries();
