@@ -126,13 +126,14 @@ Fingerprint fingerprintOf(const QString &path)
 // decline, and the general XML reader decides instead. To check a file it
 // passes over all of it as to read it, but takes in only the recent list,
 // telling `passed` how far it got, so that what lies behind can be let go.
+// For the recent list alone it stops as soon as the list is closed.
 class HistoryScanner {
 public:
-    enum class Mode { Read, Check };
+    enum class Mode { Read, Check, RecentOnly };
     HistoryScanner(QByteArrayView bytes, HistoryFile &file, Mode mode = Mode::Read,
                    std::function<void(qsizetype)> passed = {})
-        : m_bytes(bytes), s(bytes.data()), n(bytes.size()), m_file(file), m_check(mode == Mode::Check),
-          m_passed(std::move(passed))
+        : m_bytes(bytes), s(bytes.data()), n(bytes.size()), m_file(file), m_check(mode != Mode::Read),
+          m_recentOnly(mode == Mode::RecentOnly), m_passed(std::move(passed))
     {
     }
 
@@ -141,6 +142,8 @@ public:
         try {
             document();
             return true;
+        } catch (const RecentListRead &) {
+            return true;
         } catch (const Declined &) {
             return false;
         }
@@ -148,6 +151,7 @@ public:
 
 private:
     struct Declined {};
+    struct RecentListRead {};
     using Range = HistoryFile::Range;
     using Fields = std::array<Range, HistoryFile::FieldCount>;
     enum class Child { Text, Other, Element };
@@ -655,6 +659,8 @@ private:
             m_recentSeen = true;
             part.slot = HistoryFile::Slot::Recent;
             block(q, 2, m_file.m_recent);
+            if (m_recentOnly)
+                throw RecentListRead{};
         } else if (childName == kAllHistory && !m_kindsSeen) {
             m_kindsSeen = true;
             part.slot = HistoryFile::Slot::Kinds;
@@ -673,6 +679,7 @@ private:
     const qsizetype n;
     HistoryFile &m_file;
     const bool m_check;
+    const bool m_recentOnly;
     const std::function<void(qsizetype)> m_passed;
     bool m_gb = true;
     bool m_recentSeen = false;
@@ -732,11 +739,60 @@ void releaseBehind(const uchar *mapped, qsizetype passed, qsizetype &released)
 #endif
 }
 
+QByteArray markText(const Fingerprint &print)
+{
+    return QByteArray::number(print.size) + ' ' + QByteArray::number(print.modified) + ' '
+         + QByteArray::number(print.changed) + ' ' + QByteArray::number(print.born) + '\n';
+}
+
+// A file that still shows the fingerprint recorded beside it has been
+// changed by nobody since, and start-up reads its recent list alone:
+// checking a history of a million prints whole at every start would cost
+// the clerk more than the start itself. A mark that cannot be written
+// costs only a whole check at the next start.
+void markChecked(const Fingerprint &print)
+{
+    if (print.size < 0)
+        return;
+    try {
+        WriteFileAtomically(HistoryFile::CheckedMarkPath(), markText(print));
+    } catch (const QmError &) {
+    }
+}
+
+bool markedChecked(const Fingerprint &print)
+{
+    QFile mark(HistoryFile::CheckedMarkPath());
+    return print.size >= 0 && mark.open(QIODevice::ReadOnly) && mark.read(256) == markText(print);
+}
+
+// One pass of the scanner over the file mapped read-only; false when it
+// declines or the file cannot be mapped.
+bool scanMapped(QFile &file, HistoryScanner::Mode mode, HistoryFile &into)
+{
+    uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped)
+        return false;
+    qsizetype released = 0;
+    const bool scanned = HistoryScanner(QByteArrayView(mapped, file.size()), into, mode,
+                                        [&](qsizetype passed) { releaseBehind(mapped, passed, released); })
+                             .run();
+    file.unmap(mapped);
+    return scanned;
+}
+
 } // namespace
 
 QString HistoryFile::FilePath()
 {
     return ProgramPath(QStringLiteral("History/History.xml"));
+}
+
+QString HistoryFile::CheckedMarkPath()
+{
+    // Named so that nobody takes it for a file of theirs, nor the clean-up
+    // of interrupted saves for a save's temporary file.
+    return ProgramPath(QStringLiteral("History/.qm418-history-checked"));
 }
 
 HistoryFile HistoryFile::Load()
@@ -777,18 +833,21 @@ QList<HistoryFile::RecentEntry> HistoryFile::LoadRecentEntries()
         throw QmError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     if (file.size() > kMaxXmlBytes)
         throw tooLarge(path);
+    // Unchanged since the program wrote it or checked it whole, the file
+    // needs only its recent list read: the program writes it first.
     HistoryFile recent;
-    bool scanned = false;
-    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        qsizetype released = 0;
-        scanned = HistoryScanner(QByteArrayView(mapped, file.size()), recent, HistoryScanner::Mode::Check,
-                                 [&](qsizetype passed) { releaseBehind(mapped, passed, released); })
-                      .run();
-        file.unmap(mapped);
+    if (markedChecked(print) && scanMapped(file, HistoryScanner::Mode::RecentOnly, recent)) {
+        keptRecent() = KeptRecent{path, print, recent.RecentEntries()};
+        return keptRecent()->entries;
     }
+    recent = HistoryFile();
+    const bool scanned = scanMapped(file, HistoryScanner::Mode::Check, recent);
     // What the scanner declines is judged as Load judges it.
     const QList<RecentEntry> entries = scanned ? recent.RecentEntries() : Parse(ReadWholeFile(path), path).RecentEntries();
     keptRecent() = KeptRecent{path, print, entries};
+    // Changed while it was read, it is checked again next time.
+    if (fingerprintOf(path) == print)
+        markChecked(print);
     return entries;
 }
 
@@ -878,7 +937,9 @@ void HistoryFile::Save() const
 {
     const QString path = FilePath();
     WriteFileAtomically(path, parts());
-    keptFile() = KeptFile{path, fingerprintOf(path), *this};
+    const Fingerprint print = fingerprintOf(path);
+    keptFile() = KeptFile{path, print, *this};
+    markChecked(print);
 }
 
 QByteArray HistoryFile::Bytes() const

@@ -58,6 +58,9 @@ public:
     enum Field { ItemIDField, ItemNameField, FileField, DateField, TimeField, CaptionField, FieldCount };
 
     static QString FilePath();
+    // Beside FilePath(): the fingerprint of the file as the program last
+    // wrote it or checked it whole.
+    static QString CheckedMarkPath();
 
     // The file as it is on disk now; unchanged since it was last read or
     // written here, it comes from memory. "NearHistory" and "AllHistory" are
@@ -72,13 +75,16 @@ public:
     // memory while the file kept there is current, else by one pass that
     // checks the whole file as Load() reads it without ever holding it
     // whole (a history of a million prints is hundreds of megabytes).
-    // Throws QmError as Load() does.
+    // A file unchanged since the program last wrote it or checked it whole
+    // (a fingerprint kept beside it says so) is not checked again: only its
+    // recent list is read. Throws QmError as Load() does.
     static QList<RecentEntry> LoadRecentEntries();
     // Reads a file's bytes; `path` names it in messages.
     static HistoryFile Parse(const QByteArray &bytes, const QString &path);
 
-    // Writes to FilePath() atomically and keeps the result for the next
-    // Load. Throws QmError naming the file; the old file stays then.
+    // Writes to FilePath() atomically, keeps the result for the next Load
+    // and records the file's fingerprint beside it. Throws QmError naming
+    // the file; the old file stays then.
     void Save() const;
     // The file's bytes as Save() writes them.
     QByteArray Bytes() const;

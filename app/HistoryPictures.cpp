@@ -1,5 +1,7 @@
 #include "app/HistoryPictures.h"
 
+#include "app/PrintHistory.h"
+
 #include "common/AtomicFile.h"
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
@@ -94,10 +96,12 @@ void MoveSnapshotPicturesApart(QDomDocument &snapshot)
 
 QStringList SnapshotPictureNames(const QString &snapshotPath)
 {
-    QFile file(snapshotPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = SnapshotDocument(snapshotPath);
+    } catch (const QmError &) {
         return {};
-    const QByteArray bytes = file.readAll();
+    }
     const QByteArray open = '<' + kReference.toLatin1() + '>';
     QStringList names;
     for (qsizetype at = bytes.indexOf(open); at >= 0; at = bytes.indexOf(open, at)) {

@@ -3,6 +3,7 @@
 #include "app/HistoryFile.h"
 #include "app/HistoryPictures.h"
 #include "app/ModalTree.h"
+#include "common/AtomicFile.h"
 #include "common/NewID.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
@@ -12,6 +13,9 @@
 #include "page/TargetBinding.h"
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
+
+#include <QFile>
+#include <QtEndian>
 
 namespace qm {
 
@@ -36,27 +40,62 @@ QList<int> numbersIn(const QString &text)
     return numbers;
 }
 
+// No XML document starts so.
+const QByteArray kPackedMark = QByteArrayLiteral("QMZ\x01");
+// zlib packs at most about a thousand to one: a packed snapshot no larger
+// than this unpacks within the XML reader's limit whatever it claims. A
+// snapshot that packs larger (hundreds of controls) is written plain.
+constexpr qsizetype kMaxPackedBytes = kMaxXmlBytes / 2048;
+
+bool isPacked(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(kPackedMark.size()) == kPackedMark;
+}
+
 // The page with its values, as the page saves itself, its pictures kept in
 // the history's picture store.
 void writeSnapshot(TfrmPage &page, const QString &path)
 {
     QDomDocument snapshot = PageToDocument(page, true);
     MoveSnapshotPicturesApart(snapshot);
-    SaveXmlFile(snapshot, path);
+    const QByteArray document = SerializeXml(snapshot);
+    const QByteArray packed = kPackedMark + qCompress(document, 9);
+    WriteFileAtomically(path, packed.size() <= kMaxPackedBytes ? packed : document);
     for (TQmControl *control : page.ControlsInDocumentOrder())
         SaveBoundValue(*control, false);
 }
 
 } // namespace
 
+QByteArray SnapshotDocument(const QString &path)
+{
+    const QByteArray stored = ReadWholeFile(path);
+    if (!stored.startsWith(kPackedMark) || stored.size() > kMaxPackedBytes)
+        return stored;
+    // qCompress's form: the unpacked size (big-endian), then the zlib stream.
+    const QByteArrayView body = QByteArrayView(stored).sliced(kPackedMark.size());
+    if (body.size() < 4)
+        return stored;
+    const quint32 claimed = qFromBigEndian<quint32>(body.data());
+    if (claimed == 0 || claimed > kMaxXmlBytes)
+        return stored;
+    const QByteArray document = qUncompress(reinterpret_cast<const uchar *>(body.data()), body.size());
+    return document.size() == qsizetype(claimed) ? document : stored;
+}
+
 QString LoadSnapshot(TfrmPage &page, const QString &file)
 {
     const QString path = SnapshotPath(file);
-    page.LoadDocument(path);
+    // Older snapshots open exactly as they always did.
+    if (isPacked(path))
+        page.LoadDocumentBytes(SnapshotDocument(path), path);
+    else
+        page.LoadDocument(path);
     if (SnapshotPictureNames(path).isEmpty())
         return QString();
     QStringList problems;
-    const QDomElement root = LoadXmlFile(path).documentElement();
+    const QDomElement root = ParseXml(SnapshotDocument(path), path).documentElement();
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const QString name = element.firstChildElement(QStringLiteral("HistoryPicture")).text().trimmed();
         auto *image = qobject_cast<TQmImage *>(page.ControlNamed(ChildText(element, QStringLiteral("Name"))));

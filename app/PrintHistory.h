@@ -16,6 +16,15 @@ class TfrmPage;
 // folder or hits the index.
 QString SnapshotPath(const QString &file);
 
+// Snapshots are written compressed (zlib behind a short mark at the file's
+// start): a counter prints the same form all day, and the form's layout is
+// most of a snapshot. Older snapshots are plain XML. Returns the snapshot
+// document of the file at `path`, unpacked; a plain one's bytes as they
+// are, and so a packed one's that does not unpack within the XML reader's
+// limits, for the XML reader to refuse as any unreadable snapshot. Throws
+// QmError naming the file when it cannot be read.
+QByteArray SnapshotDocument(const QString &path);
+
 // Shows the snapshot `file` on `page`, its pictures taken from the
 // history's picture store (older snapshots carry their own). Returns what
 // keeps a picture from showing (the values show all the same), empty when

@@ -166,7 +166,8 @@ void RemoveLeftoversOfSaves()
     RemoveInterruptedSaves(ProgramFolder(), {QStringLiteral("ModalTree.xml"), QStringLiteral("Target.xml"),
                                              QStringLiteral("Cfg.ini")});
     RemoveInterruptedSaves(ProgramPath(QStringLiteral("Modal")), {QStringLiteral("*.xml")});
-    RemoveInterruptedSaves(ProgramPath(QStringLiteral("History")), {QStringLiteral("*.xml")});
+    RemoveInterruptedSaves(ProgramPath(QStringLiteral("History")),
+                           {QStringLiteral("*.xml"), QFileInfo(HistoryFile::CheckedMarkPath()).fileName()});
     RemoveInterruptedSaves(ProgramPath(QStringLiteral("History/Pictures")), {QStringLiteral("*.jpg")});
 }
 

@@ -177,9 +177,12 @@ int snapshotGrowth(const QString &folder)
     return 0;
 }
 
+// The first start checks History.xml whole and records its fingerprint;
+// the starts after it find the file unchanged and read the recent list.
 void startUpFigures()
 {
-    std::printf("\n%9s %9s %16s %14s\n", "records", "file MB", "start-up ms", "peak RSS MB");
+    std::printf("\n%9s %9s %16s %18s %14s\n", "records", "file MB", "first start ms", "later starts ms",
+                "peak RSS MB");
     for (int records : {0, 100000, 1000000}) {
         QTemporaryDir folder;
         copyShippedFiles(folder.path());
@@ -187,7 +190,7 @@ void startUpFigures()
         WriteFileAtomically(folder.filePath(QStringLiteral("History/History.xml")), bytes);
         std::vector<double> times;
         long peak = 0;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 4; ++run) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), folder.path()});
             child.waitForFinished(-1);
@@ -199,8 +202,9 @@ void startUpFigures()
             times.push_back(figures.at(0).toDouble());
             peak = std::max(peak, figures.at(1).toLong());
         }
-        if (!times.empty())
-            std::printf("%9d %9.1f %16.1f %14ld\n", records, bytes.size() / 1048576.0, Median(times), peak);
+        if (times.size() == 4)
+            std::printf("%9d %9.1f %16.1f %18.1f %14ld\n", records, bytes.size() / 1048576.0, times.front(),
+                        Median({times.begin() + 1, times.end()}), peak);
     }
     QTemporaryDir folder;
     copyShippedFiles(folder.path());
@@ -265,7 +269,7 @@ int main(int argc, char **argv)
     int rows = 0;
     const auto openDialog = [&] {
         TfrmHistory dialog([](const QString &, HistoryFile &) {},
-                           [&](const QString &file) { page.LoadDocument(SnapshotPath(file)); });
+                           [&](const QString &file) { LoadSnapshot(page, file); });
         dialog.show();
         if (!QTest::qWaitForWindowExposed(&dialog))
             std::printf("the dialog was never shown\n");

@@ -213,12 +213,17 @@ DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path)
     return readCheckedDocument(page, LoadXmlFile(path), path);
 }
 
+DocumentReadResult ReadTemplateBytes(TfrmPage &page, const QByteArray &bytes, const QString &sourceName)
+{
+    return readCheckedDocument(page, ParseXml(bytes, sourceName), sourceName);
+}
+
 void CheckTemplateBytes(const QByteArray &bytes, const QString &sourceName)
 {
     TfrmPage page;
     // As when a page opens a document: no handler reacts to values being set.
     page.setLoading(true);
-    readCheckedDocument(page, ParseXml(bytes, sourceName), sourceName);
+    ReadTemplateBytes(page, bytes, sourceName);
 }
 
 } // namespace qm

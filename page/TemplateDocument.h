@@ -66,6 +66,10 @@ void CheckTemplateDocument(const QDomDocument &doc, const QString &path);
 // property for a value that does not fit.
 DocumentReadResult ReadTemplateDocument(TfrmPage &page, const QString &path);
 
+// ReadTemplateDocument for a document's bytes; `sourceName` names them as
+// the path names its file.
+DocumentReadResult ReadTemplateBytes(TfrmPage &page, const QByteArray &bytes, const QString &sourceName);
+
 // Whether bytes that are not yet a library file (a backup's) would open as a
 // template: ReadTemplateDocument's rules, on a page of their own that goes
 // afterwards. Throws QmError naming `sourceName` as ReadTemplateDocument

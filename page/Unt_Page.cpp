@@ -74,6 +74,21 @@ void TfrmPage::setMMHeight(double mm)
 
 void TfrmPage::LoadDocument(const QString &path)
 {
+    if (!QFile::exists(path)) {
+        loadDocument({});
+        return;
+    }
+    loadDocument([&] { return ReadTemplateDocument(*this, path); });
+}
+
+void TfrmPage::LoadDocumentBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    loadDocument([&] { return ReadTemplateBytes(*this, bytes, sourceName); });
+}
+
+// Without `read`, the page is only cleared.
+void TfrmPage::loadDocument(const std::function<DocumentReadResult()> &read)
+{
     const UpdatesLock lock(window());
     m_loading = true;
     struct LoadingReset {
@@ -85,9 +100,9 @@ void TfrmPage::LoadDocument(const QString &path)
         }
     } reset{this};
     ClearPage();
-    if (!QFile::exists(path))
+    if (!read)
         return;
-    const DocumentReadResult result = ReadTemplateDocument(*this, path);
+    const DocumentReadResult result = read();
     if (result.focusCandidate)
         result.focusCandidate->setFocus();
     if (m_editMode)

@@ -8,11 +8,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QScrollBar;
 
 namespace qm {
 
 class TDrawPanel;
+struct DocumentReadResult;
 class NameTag;
 
 // The one template page: a template is shown, filled in and designed on it.
@@ -52,6 +55,9 @@ public:
     // path without a file leaves the page empty. Throws QmError when the
     // document cannot be read; the controls read so far stay.
     void LoadDocument(const QString &path);
+    // The same for a document's bytes (a print snapshot kept compressed);
+    // `sourceName` names them in messages.
+    void LoadDocumentBytes(const QByteArray &bytes, const QString &sourceName);
     // Writes the page as a template document; with values for a print
     // snapshot. The name tags are removed first: a caller that stays in edit
     // mode brings them back with CreateNameTags. Every kind a bound control
@@ -163,6 +169,7 @@ protected:
     void unindexName(const QObject *child);
 
 private:
+    void loadDocument(const std::function<DocumentReadResult()> &read);
     void AdoptControl(TQmControl *control);
     void applyFocusChain();
     void pruneTabList() const;

@@ -1,10 +1,11 @@
 // Mutated copies of the files the program reads from outside (a template, the
-// library index, the store, Cfg.ini, a backup file, the crafted spreadsheets kept
-// beside the suites): each is read as the program reads it
+// library index, the store, Cfg.ini, a backup file, a print snapshot, the
+// crafted spreadsheets kept beside the suites): each is read as the program reads it
 // and must either come in or be refused with a message, never crash, hang or
 // leave geometry no page can have. The mutations are drawn from a fixed seed,
 // so every run checks the same bounded set of cases.
 #include "app/ModalTree.h"
+#include "app/PrintHistory.h"
 #include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
@@ -160,6 +161,11 @@ private slots:
         for (const QString &name : sheets.entryList(QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(QStringLiteral("spreadsheet ") + name))
                 << QStringLiteral("sheet.") + QFileInfo(name).suffix() << readFile(sheets.filePath(name));
+        // Packed as the program writes a snapshot: a mark, then qCompress's form.
+        QTest::newRow("packed snapshot")
+            << "History/s.xml"
+            << QByteArrayLiteral("QMZ\x01")
+                   + qCompress(readFile(QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/bank_slip.xml")), 9);
     }
     void readersSurviveMutations()
     {
@@ -211,6 +217,9 @@ private:
             const QStringList sheets = SpreadsheetSheetNames(path);
             for (int sheet = 0; sheet < std::max<int>(1, int(sheets.size())); ++sheet)
                 QVERIFY(ReadSpreadsheet(path, sheet).records.size() <= kMaxSheetRows);
+        } else if (file.startsWith(QLatin1String("History/"))) {
+            TfrmPage page;
+            LoadSnapshot(page, QFileInfo(file).baseName());
         } else if (file == QLatin1String("Target.xml")) {
             const TargetStore store(m_folder->path(file));
             for (const KindEntry &entry : store.kinds())

@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(children, (QStringList{"ItemID", "ItemName", "File", "Date", "Time"}));
 
         fixture.page->ClearPage();
-        fixture.page->LoadDocument(SnapshotPath(file));
+        QCOMPARE(LoadSnapshot(*fixture.page, file), QString());
         QCOMPARE(fixture.page->findChild<TQmControl *>(QStringLiteral("Qm1"))->property("Text").toString(),
                  QStringLiteral("填写的值"));
     }
@@ -397,7 +397,11 @@ private slots:
         const auto shown = [&] { return fixture.page->ControlNamed(QStringLiteral("Qm1")); };
         for (const QString &file : prints + QStringList{QStringLiteral("WrittenBefore")}) {
             const bool apart = file != QLatin1String("WrittenBefore");
-            QCOMPARE(ReadWholeFile(SnapshotPath(file)).contains(inlined), !apart);
+            QCOMPARE(SnapshotDocument(SnapshotPath(file)).contains(inlined), !apart);
+            // Written since pictures are kept apart, a snapshot is kept packed.
+            const QByteArray stored = ReadWholeFile(SnapshotPath(file));
+            QCOMPARE(stored.startsWith("<?xml"), !apart);
+            QVERIFY(!apart || stored.size() < SnapshotDocument(SnapshotPath(file)).size());
             QCOMPARE(SnapshotPictureNames(SnapshotPath(file)).size(), apart ? 1 : 0);
             fixture.page->ClearPage();
             QCOMPARE(LoadSnapshot(*fixture.page, file), QString());
@@ -414,6 +418,54 @@ private slots:
         QVERIFY(qobject_cast<TQmImage *>(shown())->SetPictureBytes(jpeg));
         RecordPrint(*fixture.page, entry, kWhen);
         QCOMPARE(ReadWholeFile(stored), jpeg);
+    }
+
+    // A packed snapshot that does not unpack as written is refused as any
+    // unreadable snapshot is, in the XML reader's words; nothing of it
+    // reaches the page, and it names no picture.
+    void damagedPackedSnapshotIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("bytes flipped in the stream") << "flipped";
+        QTest::newRow("cut off") << "cut";
+        QTest::newRow("claims more than it holds") << "claim";
+        QTest::newRow("claims beyond the reader's limit") << "huge claim";
+        QTest::newRow("mark alone") << "mark";
+    }
+    void damagedPackedSnapshotIsRefused()
+    {
+        QFETCH(QString, damage);
+        PageFixture fixture;
+        PlaceControl(*fixture.page, QStringLiteral("TQmEdit"), QStringLiteral("Qm1"))->setProperty("Text", "填写的值");
+        const QDomDocument doc = library();
+        const QDomElement entry =
+            doc.documentElement().firstChildElement(QStringLiteral("Kind")).nextSiblingElement().firstChildElement(
+                QStringLiteral("Item"));
+        const QString file = RecordPrint(*fixture.page, entry, kWhen);
+        const QString path = SnapshotPath(file);
+        QByteArray stored = ReadWholeFile(path);
+        QVERIFY(!stored.startsWith('<'));
+        // The mark, the unpacked size (four bytes, big-endian), the stream.
+        const qsizetype mark = stored.size() - qCompress(SnapshotDocument(path), 9).size();
+        if (damage == QLatin1String("flipped"))
+            stored[stored.size() / 2] = char(~stored.at(stored.size() / 2));
+        else if (damage == QLatin1String("cut"))
+            stored.chop(stored.size() / 3);
+        else if (damage == QLatin1String("claim"))
+            stored[mark + 2] = char(stored.at(mark + 2) + 1);
+        else if (damage == QLatin1String("huge claim"))
+            stored[mark] = char(0x7f);
+        else
+            stored.truncate(mark);
+        QFile::remove(path);
+        WriteFileAtomically(path, stored);
+        QCOMPARE(SnapshotDocument(path), stored);
+        fixture.page->ClearPage();
+        const QString message = ErrorOf([&] { LoadSnapshot(*fixture.page, file); });
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(message, ErrorOf([&] { ParseXml(stored, path); }));
+        QVERIFY(fixture.page->ControlsInDocumentOrder().isEmpty());
+        QVERIFY(SnapshotPictureNames(path).isEmpty());
     }
 
     // The file written by another program is read again; what was saved

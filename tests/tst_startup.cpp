@@ -1,10 +1,12 @@
 #include "app/HistoryFile.h"
 #include "app/Startup.h"
 #include "app/Unt_Main.h"
+#include "common/AtomicFile.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -178,6 +180,81 @@ private slots:
         QCOMPARE(kept.readAll(), content);
         QVERIFY(HistoryFile::Load().Kinds().isEmpty());
         QVERIFY(HistoryFile::LoadRecentEntries().isEmpty());
+    }
+
+    // A history unchanged since the program wrote it (or last checked it
+    // whole) is not checked whole at start: the fingerprint kept beside it
+    // says so. Whatever else changed it is checked and found, even at the
+    // same size. A history with a flaw past its recent list shows which:
+    // with a matching fingerprint the start reads the recent list alone.
+    void historyIsCheckedAtStartUnlessUnchanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("written here, flaw behind the recent list, fingerprint matching") << "marked" << false;
+        QTest::newRow("no fingerprint") << "unmarked" << true;
+        QTest::newRow("written anew by another program") << "rewritten" << true;
+        QTest::newRow("bytes flipped in place, modified time changed") << "flipped" << true;
+        QTest::newRow("bytes flipped in place, modified time put back") << "flipped, time kept" << true;
+    }
+    void historyIsCheckedAtStartUnlessUnchanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, checked);
+        TestProgramFolder folder;
+        const QString path = folder.path(QStringLiteral("History/History.xml"));
+        const QByteArray recent = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<History><NearHistory><Item>"
+                                  "<Caption>QQ==</Caption><File>R0</File><Date>2024-03-09</Date><Time>08:07:06</Time>"
+                                  "</Item></NearHistory><AllHistory><Kind><KindID>K</KindID>";
+        const QByteArray sound = recent + "</Kind></AllHistory></History>\r\n";
+        const QByteArray flawed = recent + "</Kund></AllHistory></History>\r\n";
+        QCOMPARE(flawed.size(), sound.size());
+        QFile::remove(path);
+        if (change == QLatin1String("marked") || change == QLatin1String("unmarked")) {
+            folder.write(QStringLiteral("History/History.xml"), flawed);
+        } else {
+            HistoryFile::Parse(sound, path).Save();
+            QVERIFY(QFile::exists(HistoryFile::CheckedMarkPath()));
+        }
+        // Another program's change comes later than the program's own write.
+        QTest::qSleep(20);
+        if (change == QLatin1String("rewritten")) {
+            QFile::remove(path);
+            folder.write(QStringLiteral("History/History.xml"), flawed);
+        } else if (change.startsWith(QLatin1String("flipped"))) {
+            const QDateTime modified = QFileInfo(path).lastModified();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(sound.indexOf("</Kind></All") + 3));
+            QCOMPARE(file.write("u"), 1);
+            file.close();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(change.endsWith(QLatin1String("kept")) ? modified : modified.addSecs(60),
+                                     QFileDevice::FileModificationTime));
+            file.close();
+            QCOMPARE(QFileInfo(path).size(), sound.size());
+        } else if (change == QLatin1String("marked")) {
+            // As the program records it after writing the file.
+            const QFileInfo info(path);
+            const auto ms = [](const QDateTime &time) { return QByteArray::number(time.toMSecsSinceEpoch()); };
+            WriteFileAtomically(HistoryFile::CheckedMarkPath(),
+                                QByteArray::number(info.size()) + ' ' + ms(info.lastModified()) + ' '
+                                    + ms(info.metadataChangeTime()) + ' '
+                                    + (info.birthTime().isValid() ? ms(info.birthTime()) : "0") + '\n');
+        }
+        QCOMPARE(ReadWholeFile(path), flawed);
+        std::unique_ptr<TfrmMain> window;
+        const QString message = startAnsweringMessage(window);
+        QVERIFY(window);
+        const QStringList aside =
+            QDir(folder.path(QStringLiteral("History"))).entryList({QStringLiteral("History.xml.damaged-*")}, QDir::Files);
+        QCOMPARE(aside.size(), checked ? 1 : 0);
+        QCOMPARE(message.startsWith(QStringLiteral("提示|1|打印历史无法读取")), checked);
+        if (!checked) {
+            QCOMPARE(message, QString());
+            QCOMPARE(HistoryFile::LoadRecentEntries().size(), 1);
+            QCOMPARE(HistoryFile::LoadRecentEntries().first().file, QStringLiteral("R0"));
+        }
     }
 };
 
