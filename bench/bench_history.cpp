@@ -158,7 +158,7 @@ int startOnce(QApplication &app, const QString &folder)
 int snapshotGrowth(const QString &folder)
 {
     SetProgramFolder(folder);
-    LoadProgramData();
+    PrepareProgram();
     const QDomDocument library = LoadXmlFile(ModalTree::FilePath());
     QDomElement entry;
     for (QDomElement kind = library.documentElement().firstChildElement(QStringLiteral("Kind"));
