@@ -693,12 +693,17 @@ void TfrmMain::mniExportPdfClick()
     }
 }
 
+const TfrmPage *TfrmMain::shownTemplate() const
+{
+    return m_current || !m_page->ControlsInDocumentOrder().isEmpty() ? m_page : nullptr;
+}
+
 void TfrmMain::mniPrintZeroClick()
 {
     try {
         if (!askBeforePrinting(QStringLiteral("PrintZero")))
             return;
-        PrintCalibrationPage();
+        PrintCalibrationPage(shownTemplate());
     } catch (const QmError &error) {
         showMessage(error.message());
         return;

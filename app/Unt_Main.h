@@ -130,6 +130,9 @@ private:
     // Printing: the prompt (when its switch is on), then the page or the
     // calibration page on the printer.
     bool askBeforePrinting(const QString &key);
+    // The page when it shows a template (from the library or a print's
+    // snapshot), null when it shows none.
+    const TfrmPage *shownTemplate() const;
     void mniPrintClick();
     // Prints the page after the prompt and, with `checkArea`, the warning
     // about fields outside the printable area; then the after-print step.

@@ -259,15 +259,19 @@ void AfterPrint(TfrmPage &page)
     store().SaveHeldChanges();
 }
 
-void PrintCalibrationPage()
+void PrintCalibrationPage(const TfrmPage *shown)
 {
     QPrinter printer(QPrinter::HighResolution);
     openCurrentPrinter(printer);
-    PrintCalibrationPage(printer);
+    PrintCalibrationPage(printer, shown);
 }
 
-void PrintCalibrationPage(QPrinter &printer)
+void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown)
 {
+    if (shown) {
+        printer.setPageSize(PaperForm(*shown));
+        printer.setPageOrientation(shown->PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
     // The same origin as the page's printout, so that what the clerk measures
     // is what the values are corrected by.
     drawFromThePrintableCorner(printer);

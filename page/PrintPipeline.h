@@ -125,14 +125,17 @@ void PrintPage(TfrmPage &page, QPrinter &printer);
 // store cannot be written.
 void AfterPrint(TfrmPage &page);
 
-// The calibration page on the current printer, its own paper and orientation.
-// Throws QmError when no printer is installed.
-void PrintCalibrationPage();
-// Draws on `printer` as it was prepared the 20 mm square whose outer
-// top-left corner is the drawing origin, the corner of the printer's
-// printable area, and below it the four lines telling the clerk what to
-// measure. Text is sized in points and lines in millimetres, so the page
-// reads alike at every resolution.
-void PrintCalibrationPage(QPrinter &printer);
+// The calibration page on the current printer. With a template shown
+// (`shown`), on that template's paper form and orientation, the ones its
+// offsets are used with: a driver's printable area may differ from paper to
+// paper. Otherwise on the printer's current paper and orientation. Throws
+// QmError when no printer is installed.
+void PrintCalibrationPage(const TfrmPage *shown);
+// Draws on `printer` as it was prepared, or on `shown`'s paper form as
+// above: the 20 mm square whose outer top-left corner is the drawing
+// origin, the corner of the printer's printable area, and below it the four
+// lines telling the clerk what to measure. Text is sized in points and
+// lines in millimetres, so the page reads alike at every resolution.
+void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown = nullptr);
 
 } // namespace qm

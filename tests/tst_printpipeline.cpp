@@ -294,6 +294,36 @@ private slots:
         }
     }
 
+    // On the paper form and orientation of the template shown, where its
+    // offsets apply; with none shown, on the printer's current paper.
+    void calibrationPageTakesTheShownTemplatesPaper_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QSizeF>("paper");
+        QTest::newRow("no template") << false << 0 << QSizeF(148, 210);
+        QTest::newRow("portrait template") << true << 0 << QSizeF(180.5, 90);
+        QTest::newRow("landscape template") << true << 1 << QSizeF(180.5, 90);
+    }
+    void calibrationPageTakesTheShownTemplatesPaper()
+    {
+        QFETCH(bool, shown);
+        QFETCH(int, direction);
+        QFETCH(QSizeF, paper);
+        m_page->setMMWidth(180.5);
+        m_page->setMMHeight(90);
+        m_page->setPrintDir(direction);
+        const QString pdf = pdfPath(QStringLiteral("calibration-paper"));
+        QPrinter printer(QPrinter::HighResolution);
+        preparePdfPrinter(printer, pdf);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        PrintCalibrationPage(printer, shown ? m_page : nullptr);
+        const QSizeF page = PdfPageSize(pdf);
+        const double tolerance = 0.1 + kPointMM / 2;
+        QVERIFY2(qAbs(page.width() - paper.width()) <= tolerance && qAbs(page.height() - paper.height()) <= tolerance,
+                 qPrintable(QStringLiteral("%1 x %2 mm").arg(page.width()).arg(page.height())));
+    }
+
     // ---------------------------------------------------- the commands
 
     void promptDecidesWhetherToPrint_data()

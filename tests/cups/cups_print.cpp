@@ -1,9 +1,11 @@
 // Prints through the program's own commands in a temporary program folder.
 // Usage:
 //   cups_print calibrate PRINTER
-//       "打印基准点": the printer chosen in the prompt, the calibration page;
-//       the offset dialog that follows is left with 取消. Prints "pixel MM",
-//       the printer's device pixel.
+//       "打印基准点" with the template shown: the printer chosen in the
+//       prompt, the calibration page on the template's paper; the offset
+//       dialog that follows is left with 取消. Prints "size WIDTH HEIGHT"
+//       (the template's millimetres) and "pixel MM", the printer's device
+//       pixel.
 //   cups_print print PRINTER [OFFSETX OFFSETY]
 //       F5 on a small page, on the printer [PrintSet] "DefaultPrint" names,
 //       the prompt switched off. With offsets, they are first entered in the
@@ -104,24 +106,32 @@ double devicePixelMM(const QString &printerName)
     return 25.4 / printer.resolution();
 }
 
+const QStringList kValues{QStringLiteral("QM418CUPS"), QStringLiteral("12345.67")};
+const QList<QRectF> kPictures{QRectF(20, 70, 25, 12), QRectF(160, 15, 18, 18)};
+
+// The template printed and calibrated for: a custom form, its values and
+// black pictures.
+void showTemplate(TfrmPage &page)
+{
+    page.setMMWidth(210);
+    page.setMMHeight(99);
+    for (int i = 0; i < kValues.size(); ++i) {
+        TQmControl *edit = PlaceControl(page, QStringLiteral("TQmEdit"), QStringLiteral("Qm%1").arg(i + 1));
+        edit->setProperty("Text", kValues.at(i));
+        edit->setMMLeft(30 + 60 * i);
+        edit->setMMTop(30 + 20 * i);
+    }
+    for (int i = 0; i < kPictures.size(); ++i)
+        placePicture(page, QStringLiteral("Qm%1").arg(kValues.size() + i + 1), kPictures.at(i));
+}
+
 int printPage(TfrmMain &window, const QStringList &offsets)
 {
     const bool calibrated = offsets.size() == 2;
     if (calibrated)
         enterOffsets(window, offsets.at(0).toDouble(), offsets.at(1).toDouble());
     TfrmPage *page = window.Page();
-    page->setMMWidth(210);
-    page->setMMHeight(99);
-    const QStringList values{QStringLiteral("QM418CUPS"), QStringLiteral("12345.67")};
-    for (int i = 0; i < values.size(); ++i) {
-        TQmControl *edit = PlaceControl(*page, QStringLiteral("TQmEdit"), QStringLiteral("Qm%1").arg(i + 1));
-        edit->setProperty("Text", values.at(i));
-        edit->setMMLeft(30 + 60 * i);
-        edit->setMMTop(30 + 20 * i);
-    }
-    const QList<QRectF> pictures{QRectF(20, 70, 25, 12), QRectF(160, 15, 18, 18)};
-    for (int i = 0; i < pictures.size(); ++i)
-        placePicture(*page, QStringLiteral("Qm%1").arg(values.size() + i + 1), pictures.at(i));
+    showTemplate(*page);
 
     if (!runCommand([&] { QTest::keyClick(&window, Qt::Key_F5); }))
         return 1;
@@ -130,10 +140,10 @@ int printPage(TfrmMain &window, const QStringList &offsets)
     out << "size " << page->MMWidth() << " " << page->MMHeight() << "\n";
     // A text prints a little to the right and below its place, by its
     // class's own correction.
-    for (int i = 0; i < values.size(); ++i)
+    for (int i = 0; i < kValues.size(); ++i)
         out << "value " << 30 + 60 * i - shift.x() << " " << 30 + 20 * i - shift.y() - 2 << " 45 12\n";
     out << "blank 150 75 50 15\n";
-    for (const QRectF &mm : pictures)
+    for (const QRectF &mm : kPictures)
         out << "place " << mm.left() - shift.x() << " " << mm.top() - shift.y() << " " << mm.width() << " "
             << mm.height() << "\n";
     out << "pixel " << devicePixelMM(CurrentPrinterName()) << "\n";
@@ -141,7 +151,8 @@ int printPage(TfrmMain &window, const QStringList &offsets)
 }
 
 // The calibration page goes to the current printer, so the printer is
-// chosen in the prompt's list first.
+// chosen in the prompt's list first; it takes the paper of the template
+// shown, the one printed.
 int printCalibrationPage(TfrmMain &window, const QString &printerName)
 {
     ModalAnswer<TfrmPrintDlg> prompt([&](TfrmPrintDlg *dialog) {
@@ -152,9 +163,13 @@ int printCalibrationPage(TfrmMain &window, const QString &printerName)
     ModalAnswer<TfrmOffSet> leave([](TfrmOffSet *dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
     });
+    TfrmPage *page = window.Page();
+    showTemplate(*page);
     if (!runCommand([&] { window.findChild<QAction *>(QStringLiteral("mniPrintZero"))->trigger(); }))
         return 1;
-    QTextStream(stdout) << "pixel " << devicePixelMM(CurrentPrinterName()) << "\n";
+    QTextStream out(stdout);
+    out << "size " << page->MMWidth() << " " << page->MMHeight() << "\n";
+    out << "pixel " << devicePixelMM(CurrentPrinterName()) << "\n";
     return 0;
 }
 

@@ -2,11 +2,15 @@
 # End to end through a real spooler, on two cups-pdf queues:
 # - one as cups-pdf comes, printable to the paper's edge: the program's print
 #   command sends a page; the PDF that comes out must have the template's
-#   size and carry the values where the default offsets put them;
+#   size and carry the values where the default offsets put them; once the
+#   offsets measured on its calibration page are entered, it prints the
+#   yardstick: everything at its place;
 # - one whose PPD declares hard margins, as most laser and inkjet printers
 #   have: the calibration page's square must sit fully visible at the
 #   margins, and once the margins measured on it are entered as offsets,
-#   every value must land within one device pixel of its place on paper.
+#   every value must land within one device pixel of the yardstick.
+# Both calibrate on the template's paper, a custom size, as the clerk does
+# with the template shown.
 # Runs as root (as CI does). Starts cupsd only when none runs and stops only
 # what it started.
 #   run-cups-test.sh PATH/TO/cups_print
@@ -184,6 +188,31 @@ same_rectangles() {
       { for (i = 1; i <= 4; i++) { d = $i - $(i + 4); if (d < 0) d = -d; if (d > t) exit 1 } }'
 }
 
+# The plain queue's pictures, roughly at their places (see below); their
+# inks are kept in $in_place.
+pictures_roughly_in_place() {
+  local places
+  places=$(awk '$1 == "place" { print $2, $3, $2 + $4, $3 + $5 }' <<<"$report")
+  in_place=$(picture_inks)
+  same_rectangles "$in_place" "$places" 0.25 ||
+    fail "$plain: pictures inked at
+$in_place
+their places are
+$places"
+}
+
+# The corner of the calibration square, "LEFT TOP" in mm, found from its
+# right and bottom sides, 20 mm away: the corner itself may lie off the paper.
+# The first ink on the page tells roughly where the sides are.
+square_corner() {
+  local near_x near_y right bottom
+  read -r near_x near_y _ < <(ink_box 0 0 40 40)
+  [ -n "${near_x:-}" ] || return
+  read -r _ _ right _ < <(ink_box "$(calc "$near_x + 18")" "$(calc "$near_y + 5")" 4 10)
+  read -r _ _ _ bottom < <(ink_box "$(calc "$near_x + 5")" "$(calc "$near_y + 18")" 10 2.1)
+  [ -n "${right:-}" ] && [ -n "${bottom:-}" ] && echo "$(calc "$right - 20") $(calc "$bottom - 20")"
+}
+
 # --- the plain queue: printable to the edge, so the drawing origin is the
 # paper's corner, and values print at their place less the default offsets.
 print_job print "$plain"
@@ -191,29 +220,45 @@ check_page_size
 check_texts "$plain"
 # With offsets 0 they print at their own place. The spooler's PostScript leg
 # puts pictures on its own 300 dots-per-inch grid, a little off the place
-# Qt gave them: the pictures printed here are the yardstick for the margined
-# printer, and only roughly at their place themselves.
+# Qt gave them, so pictures are only roughly at their place.
 print_job print "$plain" 0 0
 check_texts "$plain"
-places=$(awk '$1 == "place" { print $2, $3, $2 + $4, $3 + $5 }' <<<"$report")
-in_place=$(picture_inks)
-same_rectangles "$in_place" "$places" 0.25 ||
-  fail "$plain: pictures inked at
-$in_place
-their places are
-$places"
+pictures_roughly_in_place
+# The spooler lays Qt's page, sized in whole points, centred on a paper of
+# its own sizing, so on a custom paper everything moves by up to half a
+# point; the calibration page on that paper shows by how much, as the
+# corner of its square (which may then lie just off the paper).
+print_job calibrate "$plain"
+check_page_size
+ink_level=250
+read -r shift_x shift_y < <(square_corner)
+ink_level=128
+[ -n "${shift_y:-}" ] || fail "$plain: no calibration square on the page"
+near "$shift_x" 0 0.5 && near "$shift_y" 0 0.5 ||
+  fail "$plain: the square's corner is at $shift_x $shift_y mm, not at the paper's corner"
+# With the offsets measured there they print at their own place too, the
+# spooler's move made good: the pictures printed here are the yardstick for
+# the margined printer, calibrated on the same paper.
+print_job print "$plain" "$(printf '%.2f' "$shift_x")" "$(printf '%.2f' "$shift_y")"
+check_texts "$plain"
+pictures_roughly_in_place
 
 # --- the margined queue: calibrate, enter what was measured, print.
 mm_of_points() { awk -v p="$1" 'BEGIN { printf "%.3f\n", p * 25.4 / 72 }'; }
 want_x=$(mm_of_points "$margin_left")
 want_y=$(mm_of_points "$margin_top")
 print_job calibrate "$margined"
+check_page_size
 tol=$(tolerance)
 # The clerk's measurement: from the square's top-left corner to the paper's
-# left and top edges (the lines of text below start at the same left edge).
+# left and top edges (the lines of text below start to the right of it). The
+# square sits at the margins, moved as the spooler moves everything on this
+# paper.
 ink_level=250
 read -r square_x square_y _ < <(ink_box 0 0 40 40)
 [ -n "${square_x:-}" ] || fail "$margined: no calibration square on the page"
+want_x=$(calc "$want_x + $shift_x")
+want_y=$(calc "$want_y + $shift_y")
 near "$square_x" "$want_x" "$tol" && near "$square_y" "$want_y" "$tol" ||
   fail "$margined: the square's corner is at $square_x $square_y mm, the printable area starts at $want_x $want_y mm"
 # All four sides are there, 20 mm apart.
