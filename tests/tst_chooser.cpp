@@ -489,31 +489,37 @@ private slots:
                     + "</sheetData></worksheet>";
         WriteZip(c.folder.path(QStringLiteral("payees.xlsx")), parts);
         c.open(1, QStringLiteral("收款人"));
-        // The file, the sheet, the question what the import will do, then
-        // what was done.
-        QStringList offered;
-        QString asked;
-        QString shown;
-        ModalAnswers answers;
-        answers.add([&](QWidget *files) {
-            static_cast<QFileDialog *>(files)->selectFile(c.folder.path(QStringLiteral("payees.xlsx")));
+        ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
+            files->selectFile(c.folder.path(QStringLiteral("payees.xlsx")));
             static_cast<QDialog *>(files)->accept();
         });
-        answers.add([&](QWidget *dialog) {
-            auto *sheets = qobject_cast<QInputDialog *>(dialog);
-            QVERIFY(sheets);
+        QStringList offered;
+        ModalAnswer<QInputDialog> chooseSheet([&](QInputDialog *sheets) {
             offered = sheets->comboBoxItems();
             auto *names = sheets->findChild<QComboBox *>();
             QTest::keyClick(names, Qt::Key_Down);
             QTest::keyClick(names, Qt::Key_Enter);
         });
-        answers.add(PressKey(Qt::Key_Enter, &asked));
-        answers.add(PressKey(Qt::Key_Enter, &shown));
+        // The question what the import will do, then what was done.
+        QStringList boxes;
+        QPointer<QMessageBox> last;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == last)
+                return;
+            last = box;
+            boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        answer.start();
         c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0);
-        QTRY_VERIFY(answers.allUsed());
+        QVERIFY(chooseSheet.done());
         QCOMPARE(offered, (QStringList{QStringLiteral("名单"), QStringLiteral("Other")}));
-        QVERIFY2(asked.contains(QStringLiteral("中的 1 条记录导入“收款人”")), qPrintable(asked));
-        QTRY_COMPARE(shown, QStringLiteral("提示|已导入 1 条记录。"));
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].contains(QStringLiteral("中的 1 条记录导入“收款人”")), qPrintable(boxes[0]));
+        QCOMPARE(boxes[1], QStringLiteral("已导入 1 条记录。"));
         QCOMPARE(c.cell(1, 0), QStringLiteral("王五"));
     }
 
