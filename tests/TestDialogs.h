@@ -43,6 +43,32 @@ private:
     bool m_done = false;
 };
 
+// Runs `answer` on every new modal window of class T that comes up while the
+// object lives, in the order they come (a message box, then the next one its
+// answer brings up); the timer dies with the object.
+template <typename T>
+class ModalAnswerEach {
+public:
+    explicit ModalAnswerEach(std::function<void(T *)> answer)
+        : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            T *shown = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!shown || shown == m_last)
+                return;
+            m_last = shown;
+            m_answer(shown);
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void(T *)> m_answer;
+    QTimer m_timer;
+    QPointer<T> m_last;
+};
+
 // Answers the modal dialogs that come up, one answer per new dialog, in the
 // order given. The timer dies with the object, so no answer leaks into the
 // next test.

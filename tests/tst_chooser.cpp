@@ -444,14 +444,7 @@ private slots:
         QString asked;
         QString told;
         bool offered = false;
-        QPointer<QMessageBox> last;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == last)
-                return;
-            last = box;
+        ModalAnswerEach<QMessageBox> answer([&](QMessageBox *box) {
             if (!asked.isEmpty()) {
                 told = box->windowTitle() + u'|' + box->text();
                 QTest::keyClick(box, Qt::Key_Enter);
@@ -463,7 +456,6 @@ private slots:
                 QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(5, box->checkBox()->height() / 2));
             QTest::keyClick(box, agree ? Qt::Key_Enter : Qt::Key_Escape);
         });
-        answer.start();
         c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0);
         QVERIFY(chooseFile.done());
         QCOMPARE(asked, question);
@@ -502,18 +494,10 @@ private slots:
         });
         // The question what the import will do, then what was done.
         QStringList boxes;
-        QPointer<QMessageBox> last;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == last)
-                return;
-            last = box;
+        ModalAnswerEach<QMessageBox> answer([&](QMessageBox *box) {
             boxes << box->text();
             QTest::keyClick(box, Qt::Key_Enter);
         });
-        answer.start();
         c.chooseFromMenu(c.groups(), QStringLiteral("导入记录..."), 0);
         QVERIFY(chooseSheet.done());
         QCOMPARE(offered, (QStringList{QStringLiteral("名单"), QStringLiteral("Other")}));
