@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QMessageBox>
 #include <QUrl>
 #include <QWindow>
 

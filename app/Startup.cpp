@@ -93,16 +93,12 @@ QString requiredFileProblem(const QString &relative)
 
 void reportAlreadyRunning()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
-                    QStringLiteral("本软件已经在运行，请使用已打开的窗口。"), QMessageBox::Ok);
-    box.exec();
+    ShowHint(nullptr, QStringLiteral("本软件已经在运行，请使用已打开的窗口。"));
 }
 
 void reportStartFailure(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("提示"),
-                    message + QStringLiteral("\n请重新安装本软件。"), QMessageBox::Ok);
-    box.exec();
+    ShowHint(nullptr, message + QStringLiteral("\n请重新安装本软件。"), QMessageBox::Critical);
 }
 
 } // namespace

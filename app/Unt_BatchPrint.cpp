@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -96,13 +95,8 @@ public:
         // Asked over the progress, which would otherwise come up over the
         // question while the clerk decides.
         m_progress.show();
-        QMessageBox box(QMessageBox::Information, kHint, cell.Message() + QStringLiteral("\n跳过这条记录继续，还是停止？"),
-                        QMessageBox::NoButton, &m_progress);
-        QPushButton *skip = box.addButton(QStringLiteral("跳过"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("停止"), QMessageBox::RejectRole);
-        box.setDefaultButton(skip);
-        box.exec();
-        return box.clickedButton() == skip;
+        return ChooseHint(&m_progress, cell.Message() + QStringLiteral("\n跳过这条记录继续，还是停止？"),
+                          QStringLiteral("跳过"), QStringLiteral("停止"));
     }
 
 private:

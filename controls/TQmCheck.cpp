@@ -1,6 +1,7 @@
 #include "controls/TQmCheck.h"
 
 #include "common/DelimitedText.h"
+#include "common/HintBox.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "controls/PrintPlacement.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QDomElement>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -160,7 +160,7 @@ void TQmCheck::toggleByUser()
     } catch (const QmError &error) {
         // An exception must not leave a key or mouse handler: the clerk sees
         // the failure as any unforeseen one, and the box stays toggled.
-        QMessageBox::warning(this, QStringLiteral("提示"), error.message());
+        ShowHint(this, error.message());
     }
     OnClick().Fire(this);
 }

@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QToolBar>
@@ -564,8 +563,7 @@ void TfrmAttrSet::AutoSizeImage()
 
 void TfrmAttrSet::showError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), message, QMessageBox::Ok, this);
-    box.exec();
+    ShowHint(this, message);
 }
 
 } // namespace qm

@@ -1,12 +1,13 @@
 #include "designer/Unt_SelectImage.h"
 
+#include "common/HintBox.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -86,10 +87,7 @@ bool TfrmSelectImage::LoadPictureFile(const QString &path)
             m_bytes = bytes;
     }
     if (picture.isNull()) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
-                        QStringLiteral("无法载入图片“%1”：%2").arg(QFileInfo(path).fileName(), error),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ShowHint(this, QStringLiteral("无法载入图片“%1”：%2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
     showPicture(picture);

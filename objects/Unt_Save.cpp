@@ -1,9 +1,10 @@
 #include "objects/Unt_Save.h"
 
+#include "common/HintBox.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace qm {
@@ -112,9 +113,7 @@ void TfrmSave::btnOkClick()
         accept();
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请输入名称！"),
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowHint(this, QStringLiteral("请输入名称！"));
     edtValue->setFocus();
 }
 

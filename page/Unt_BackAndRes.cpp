@@ -1,6 +1,7 @@
 #include "page/Unt_BackAndRes.h"
 
 #include "common/EncodedText.h"
+#include "common/HintBox.h"
 #include "common/QmError.h"
 #include "targets/TargetStore.h"
 
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -301,8 +301,7 @@ void TfrmBackAndRes::step()
 
 void TfrmBackAndRes::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
-    box.exec();
+    ShowHint(this, text);
 }
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "page/Unt_PageOffSet.h"
 
+#include "common/HintBox.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "page/Unt_Page.h"
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -115,8 +115,7 @@ void TfrmOffSet::btnOKClick()
         WriteAbeam(true, edtAbeamX->value());
         WriteAbeam(false, edtAbeamY->value());
     } catch (const QmError &error) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), error.message(), QMessageBox::Ok, this);
-        box.exec();
+        ShowHint(this, error.message());
         return;
     }
     m_page->RepaintRulers();

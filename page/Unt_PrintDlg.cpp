@@ -1,5 +1,6 @@
 #include "page/Unt_PrintDlg.h"
 
+#include "common/HintBox.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "page/PrintPipeline.h"
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
@@ -117,8 +117,7 @@ void TfrmPrintDlg::ckbNotShowClick(bool checked)
 
 void TfrmPrintDlg::showError(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
-    box.exec();
+    ShowHint(this, text);
 }
 
 bool AskBeforePrinting(const QString &key, const TfrmPrintDlg::PrintSwitchWriter &writePrintSwitch,

@@ -1,6 +1,7 @@
 #include "page/Unt_PrintPreview.h"
 
 #include "common/Geometry.h"
+#include "common/HintBox.h"
 #include "common/QmError.h"
 #include "page/PrintPipeline.h"
 #include "page/PrintPreview.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -205,8 +205,7 @@ void TfrmPrintPreview::refresh()
     try {
         render();
     } catch (const QmError &error) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), error.message(), QMessageBox::Ok, this);
-        box.exec();
+        ShowHint(this, error.message());
     }
 }
 

@@ -57,11 +57,17 @@ public:
                 return;
             m_answered = box;
             texts << box->text();
+            QStringList named;
+            for (const QAbstractButton *button : box->buttons())
+                named << (button == box->defaultButton() ? u'*' + button->text() : button->text());
+            buttons << named;
             QTest::keyClick(box, m_keys.isEmpty() ? Qt::Key_Enter : m_keys.takeFirst());
         });
         m_timer.start();
     }
     QStringList texts;
+    // Each box's buttons, the default one marked with '*'.
+    QList<QStringList> buttons;
 
 private:
     QList<Qt::Key> m_keys;
@@ -482,6 +488,8 @@ private slots:
         QCOMPARE(answers.texts[0], QStringLiteral("第 %1 行“金额”列的“十块”不是金额，不能填入“Qm3”。\n"
                                                   "跳过这条记录继续，还是停止？")
                                        .arg(badRecord + 2));
+        // Enter takes the default 跳过, Escape the other, 停止.
+        QCOMPARE(answers.buttons[0], (QStringList{QStringLiteral("*跳过"), QStringLiteral("停止")}));
         QVERIFY2(answers.texts[1].contains(summary), qPrintable(answers.texts[1]));
         QCOMPARE(QFile::exists(pdf), pages > 0);
         if (pages > 0)

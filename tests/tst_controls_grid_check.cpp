@@ -546,7 +546,10 @@ private slots:
         QVERIFY(QFile::remove(m_folder->path(QStringLiteral("Pic/F.png"))));
         QVERIFY(page.show());
         const QString shown = AnsweringMessage([&] { QTest::mouseClick(check, Qt::LeftButton); });
-        QVERIFY2(shown.startsWith(QStringLiteral("提示|")) && shown.contains(QLatin1String("F.png")), qPrintable(shown));
+        // The same 提示 box as every other message: the information icon.
+        QVERIFY2(shown.startsWith(QStringLiteral("提示|%1|").arg(QMessageBox::Information))
+                     && shown.contains(QLatin1String("F.png")),
+                 qPrintable(shown));
         QVERIFY(check->Checked());
     }
 

@@ -2,11 +2,14 @@
 #include "page/TDrawPanel.h"
 #include "page/Unt_Page.h"
 #include "page/Unt_PageOffSet.h"
+#include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +117,29 @@ private slots:
                  qPrintable(file));
         if (value > 0 && value < 100)
             QCOMPARE(redLine(*m_page), qRound(value * 96 / 25.4) + kRuler);
+    }
+
+    // A settings file that cannot be replaced (a folder stands in its
+    // place): the clerk reads why in the 提示 box, and the dialog stays open
+    // for another try.
+    void aFailedWriteIsShownAndTheDialogStays()
+    {
+        QVERIFY(QDir().mkpath(m_fixture->folder.path("Cfg.ini")));
+        TfrmOffSet dialog(m_page);
+        QString shown;
+        bool stayed = false;
+        const int result = execAnswering(dialog, [&](TfrmOffSet &open) {
+            typeInto(field(open, "edtOffSetX"), QStringLiteral("4.5"));
+            shown = AnsweringMessage(
+                [&] { QTest::mouseClick(open.findChild<QPushButton *>("btnOK"), Qt::LeftButton); });
+            stayed = open.isVisible();
+            open.reject();
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(stayed);
+        QVERIFY2(shown.startsWith(QStringLiteral("提示|%1|").arg(QMessageBox::Information))
+                     && shown.contains(QLatin1String("Cfg.ini")),
+                 qPrintable(shown));
     }
 
     void cancelWritesNothing_data()

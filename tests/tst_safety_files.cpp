@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,8 +159,7 @@ private slots:
         std::unique_ptr<TfrmMain> second;
         const QString message = AnsweringMessage([&] { second = StartProgram(*qApp); });
         QVERIFY(!second);
-        QVERIFY2(message.startsWith(QStringLiteral("提示|")) && message.contains(QStringLiteral("已经在运行")),
-                 qPrintable(message));
+        QCOMPARE(message, QStringLiteral("提示|%1|本软件已经在运行，请使用已打开的窗口。").arg(QMessageBox::Information));
         QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
         // Once the first copy is closed the folder is free again.
         first.reset();

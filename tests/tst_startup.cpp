@@ -144,7 +144,10 @@ private slots:
         std::unique_ptr<TfrmMain> window;
         const QString message = startAnsweringMessage(window);
         QVERIFY(!window);
-        QVERIFY2(message.startsWith(QStringLiteral("提示|")), qPrintable(message));
+        // The one grave message: the Critical icon, in the same 提示 box.
+        QVERIFY2(message.startsWith(QStringLiteral("提示|%1|").arg(QMessageBox::Critical))
+                     && message.endsWith(QStringLiteral("\n请重新安装本软件。")),
+                 qPrintable(message));
         QVERIFY2(message.contains(QFileInfo(file).fileName()), qPrintable(message));
     }
 
