@@ -128,8 +128,7 @@ TImageBtn *TfrmMain::createIcon(const QString &name, const QString &hint, void (
     icon->setToolTip(hint);
     icon->setCursor(Qt::PointingHandCursor);
     icon->resize(kIconSize, kIconSize);
-    if (handler)
-        connect(icon, &TImageBtn::Click, this, handler);
+    connect(icon, &TImageBtn::Click, this, handler);
     return icon;
 }
 
@@ -137,10 +136,7 @@ QAction *TfrmMain::addMenuItem(QMenu *menu, const QString &name, const QString &
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
-    if (handler)
-        connect(action, &QAction::triggered, this, handler);
-    else
-        m_laterCommands << action;
+    connect(action, &QAction::triggered, this, handler);
     return action;
 }
 
@@ -215,9 +211,6 @@ void TfrmMain::createMenu()
     addMenuItem(help, QStringLiteral("mniN7"), QStringLiteral("关于"), &TfrmMain::mniN7Click);
     addMenuItem(help, QStringLiteral("mniN8"), QStringLiteral("帮助"), &TfrmMain::mniN8Click);
     addMenuItem(help, QStringLiteral("mniN9"), QStringLiteral("客户反馈"), &TfrmMain::mniN9Click);
-
-    for (QAction *later : std::as_const(m_laterCommands))
-        later->setEnabled(false);
 }
 
 // Undo and redo name the step they take ("撤销 移动控件"); their keys work

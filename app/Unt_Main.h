@@ -230,7 +230,6 @@ private:
     QAction *mniShowDlg = nullptr;
     QAction *mniShowZeroDlg = nullptr;
     QAction *mniShowTree = nullptr;
-    QList<QAction *> m_laterCommands;
 
     QMenu *pmnModalTree = nullptr;
     QAction *btnNewKind = nullptr;
