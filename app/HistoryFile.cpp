@@ -33,27 +33,6 @@ const QByteArray kNearHistory = "NearHistory";
 const QByteArray kAllHistory = "AllHistory";
 constexpr int kRecentLimit = 10;
 
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-bool isBlank(uchar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isNameStart(uchar c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-}
-
-bool isNameChar(uchar c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 // Character data that needs no closer look: printable ASCII but for the
 // markup characters and "]" (which may begin a forbidden "]]>").
 struct PlainText {
@@ -66,9 +45,10 @@ struct PlainText {
 };
 constexpr PlainText kPlainText;
 
-const char *decoderName(bool gb)
+// The codec the XML reader reads a file of the GB family or of UTF-8 with.
+QByteArray decoderName(bool gb)
 {
-    return gb ? "GB18030" : "UTF-8";
+    return XmlDecoderName(gb ? "GB2312" : "UTF-8");
 }
 
 // What the program writes is ASCII whatever the file's encoding: markup
@@ -80,20 +60,14 @@ QByteArray asciiEscaped(const QString &text)
     QByteArray out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '\r')
-            out += "&#13;";
-        else if (!isXmlChar(c))
+        if (const QLatin1String escaped = XmlEscape(c, false); !escaped.isEmpty())
+            out.append(escaped.data(), escaped.size());
+        else if (!IsXmlChar(c))
             continue;
         else if (c < 0x80)
             out += char(c);
         else
-            out += "&#" + QByteArray::number(quint32(c)) + ';';
+            out += XmlCharacterReference(c);
     }
     return out;
 }
@@ -178,7 +152,7 @@ private:
     bool space(qsizetype &p) const
     {
         const qsizetype start = p;
-        while (p < n && isBlank(uchar(s[p])))
+        while (p < n && IsXmlSpace(uchar(s[p])))
             ++p;
         return p > start;
     }
@@ -186,9 +160,9 @@ private:
     QByteArrayView name(qsizetype &p) const
     {
         const qsizetype start = p;
-        if (!isNameStart(at(p)))
+        if (!IsAsciiXmlNameStart(at(p)))
             decline();
-        while (isNameChar(at(p)))
+        while (IsAsciiXmlNameChar(at(p)))
             ++p;
         if (at(p) >= 0x80)
             decline();
@@ -220,12 +194,12 @@ private:
         qsizetype q = p;
         while (q < end && uchar(s[q]) >= 0x80)
             q = characterEnd(q, end);
-        QStringDecoder decoder(decoderName(m_gb), QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(decoderName(m_gb).constData(), QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(QByteArrayView(s + p, q - p));
         if (decoder.hasError())
             decline();
         for (const char32_t c : text.toUcs4())
-            if (!isXmlChar(c))
+            if (!IsXmlChar(c))
                 decline();
         return q;
     }
@@ -238,7 +212,7 @@ private:
                 p = multibyte(p, end);
                 continue;
             }
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            if (!IsXmlChar(c))
                 decline();
             ++p;
         }
@@ -246,35 +220,8 @@ private:
 
     void reference(qsizetype &p) const
     {
-        ++p;
-        if (at(p) == '#') {
-            ++p;
-            const bool hex = at(p) == 'x';
-            p += hex;
-            char32_t value = 0;
-            const qsizetype digits = p;
-            for (;; ++p) {
-                const uchar c = at(p);
-                int digit = -1;
-                if (c >= '0' && c <= '9')
-                    digit = c - '0';
-                else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
-                    digit = (c | 0x20) - 'a' + 10;
-                if (digit < 0)
-                    break;
-                value = value * (hex ? 16 : 10) + char32_t(digit);
-                if (value > 0x10FFFF)
-                    decline();
-            }
-            if (p == digits || at(p) != ';' || !isXmlChar(value))
-                decline();
-            ++p;
-            return;
-        }
-        const QByteArrayView entity = name(p);
-        if (at(p) != ';' || (entity != "amp" && entity != "lt" && entity != "gt" && entity != "quot" && entity != "apos"))
+        if (!ReadXmlReference(m_bytes, p))
             decline();
-        ++p;
     }
 
     // Character data up to the next markup; true when it is blanks only.
@@ -299,7 +246,7 @@ private:
                 p = multibyte(p, n);
                 blank = false;
             } else if (c < 0x20) {
-                if (c != '\t' && c != '\n' && c != '\r')
+                if (!IsXmlChar(c))
                     decline();
                 ++p;
             } else {
@@ -377,7 +324,7 @@ private:
                 reference(p);
             else if (c >= 0x80)
                 p = multibyte(p, n);
-            else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            else if (!IsXmlChar(c))
                 decline();
             else
                 ++p;
@@ -609,17 +556,14 @@ private:
             "(?:[ \\t\\r\\n]+standalone[ \\t\\r\\n]*=[ \\t\\r\\n]*(?:\"(?:yes|no)\"|'(?:yes|no)'))?"
             "[ \\t\\r\\n]*\\?>"));
         m_gb = false;
-        if (!startsWith(0, "<?xml") || !isBlank(at(5)))
+        if (!startsWith(0, "<?xml") || !IsXmlSpace(at(5)))
             return;
         const QRegularExpressionMatch match = re.match(QString::fromLatin1(m_bytes.first(std::min<qsizetype>(n, 512))));
         if (!match.hasMatch())
             decline();
-        const QString encoding = (match.captured(1) + match.captured(2)).toUpper();
-        if (encoding == QLatin1String("GB2312") || encoding == QLatin1String("GBK") || encoding == QLatin1String("CP936")
-            || encoding == QLatin1String("X-GBK") || encoding == QLatin1String("GB18030")
-            || encoding == QLatin1String("WINDOWS-936"))
-            m_gb = true;
-        else if (!encoding.isEmpty() && encoding != QLatin1String("UTF-8") && encoding != QLatin1String("UTF8"))
+        const QByteArray encoding = (match.captured(1) + match.captured(2)).toLatin1().toUpper();
+        m_gb = IsGbEncoding(encoding);
+        if (!m_gb && !encoding.isEmpty() && encoding != "UTF-8" && encoding != "UTF8")
             decline();
         p = match.capturedLength();
     }
@@ -958,7 +902,7 @@ QString HistoryFile::textOf(QByteArrayView content) const
     if (std::all_of(content.begin(), content.end(), plain))
         return QString::fromLatin1(content);
     const auto appendRun = [this](QString &out, QByteArrayView run) {
-        QStringDecoder decoder(decoderName(m_encoding == Encoding::Gb), QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(decoderName(m_encoding == Encoding::Gb).constData(), QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(run);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -984,17 +928,11 @@ QString HistoryFile::textOf(QByteArrayView content) const
                     quote = quote == content[i] ? 0 : quote ? quote : content[i];
             ++i;
         } else if (rest.startsWith("&")) {
-            const qsizetype end = content.indexOf(';', i);
-            const QByteArrayView entity = content.sliced(i + 1, end - i - 1);
-            char32_t value = '\'';
-            if (entity.startsWith("#x"))
-                value = entity.sliced(2).toUInt(nullptr, 16);
-            else if (entity.startsWith("#"))
-                value = entity.sliced(1).toUInt(nullptr, 10);
-            else if (entity != "apos")
-                value = entity == "amp" ? '&' : entity == "lt" ? '<' : entity == "gt" ? '>' : '"';
-            out += QString::fromUcs4(&value, 1);
-            i = end + 1;
+            // The scanner takes in well-formed references only.
+            const std::optional<char32_t> value = ReadXmlReference(content, i);
+            if (!value)
+                break;
+            out += QString::fromUcs4(&*value, 1);
         } else {
             qsizetype end = i;
             while (end < content.size() && content[end] != '<' && content[end] != '&')

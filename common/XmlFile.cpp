@@ -25,15 +25,21 @@ QString shownName(const QString &sourceName)
     return QDir::toNativeSeparators(sourceName);
 }
 
-// GB2312 files written on Windows hold GBK characters too; GB18030 reads both.
-QByteArray decoderName(const QByteArray &declared)
+} // namespace
+
+bool IsGbEncoding(QByteArrayView declared)
 {
-    const QByteArray upper = declared.toUpper();
-    if (upper == "GB2312" || upper == "GBK" || upper == "CP936" || upper == "X-GBK"
-        || upper == "GB18030" || upper == "WINDOWS-936")
-        return "GB18030";
-    return declared;
+    const QByteArray upper = declared.toByteArray().toUpper();
+    return upper == "GB2312" || upper == "GBK" || upper == "CP936" || upper == "X-GBK" || upper == "GB18030"
+           || upper == "WINDOWS-936";
 }
+
+QByteArray XmlDecoderName(QByteArrayView declared)
+{
+    return IsGbEncoding(declared) ? QByteArray("GB18030") : declared.toByteArray();
+}
+
+namespace {
 
 QByteArray encodingOfDeclaration(const QString &declaration)
 {
@@ -84,7 +90,7 @@ QString decodeBytes(const QByteArray &bytes, const QString &sourceName)
     const QString head = QString::fromLatin1(bytes.left(256));
     const auto match = declRe.match(head);
     const QByteArray declared = match.hasMatch() ? encodingOfDeclaration(match.captured(1)) : QByteArray("UTF-8");
-    QStringDecoder decoder(decoderName(declared).constData(), QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(XmlDecoderName(declared).constData(), QStringDecoder::Flag::Stateless);
     if (!decoder.isValid())
         throw QmError(QStringLiteral("文件“%1”使用了无法识别的编码“%2”。")
                           .arg(shownName(sourceName), QString::fromLatin1(declared)));
@@ -224,35 +230,19 @@ private:
             return true;
         for (qsizetype at = source.indexOf(QLatin1String("&#")); at >= 0; at = source.indexOf(QLatin1String("&#"), at + 2)) {
             qsizetype i = at + 2;
-            const int base = i < source.size() && source[i] == u'x' ? 16 : 10;
-            i += base == 16;
-            char32_t value = 0;
-            for (int digit; i < source.size() && value <= 0x10FFFF && (digit = digitValue(source[i], base)) >= 0; ++i)
-                value = value * base + char32_t(digit);
-            if (isMarker(value))
+            if (isMarker(ReadXmlReferenceDigits(QStringView(source), i)))
                 return true;
         }
         return false;
     }
 
-    static int digitValue(QChar c, int base)
-    {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (base == 16 && u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        if (base == 16 && u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        return -1;
-    }
-
     static bool isPlain(QStringView run)
     {
         for (const QChar c : run) {
+            // A surrogate on its own is no character: a run with characters
+            // beyond the BMP is left as it is.
             const char16_t u = c.unicode();
-            if (u == u'&' || u == u'>' || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
-                || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+            if (u == u'&' || u == u'>' || !IsXmlChar(u))
                 return false;
         }
         return true;
@@ -358,9 +348,7 @@ private:
             return;
         if (!m_longTexts.restore(m_text))
             fail(QStringLiteral("文本内容无法还原"));
-        const bool layoutOnly = std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
-            return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-        });
+        const bool layoutOnly = std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return IsXmlSpace(c.unicode()); });
         if (!layoutOnly)
             parent.appendChild(m_doc.createTextNode(m_text));
         m_text.clear();
@@ -392,11 +380,14 @@ private:
     QString m_text;
 };
 
-bool isXmlChar(char32_t c)
+} // namespace
+
+QByteArray XmlCharacterReference(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return "&#" + QByteArray::number(quint32(c)) + ';';
 }
+
+namespace {
 
 // Drops what XML 1.0 forbids and writes what the encoding lacks as a
 // character reference, so the encoder never has to substitute anything.
@@ -410,7 +401,7 @@ QString makeEncodable(const QString &xml, const QByteArray &encoding)
         const QChar c = xml[i];
         if (c.unicode() < 0x80) {
             qsizetype end = i;
-            while (end < xml.size() && xml[end].unicode() < 0x80 && isXmlChar(xml[end].unicode()))
+            while (end < xml.size() && xml[end].unicode() < 0x80 && IsXmlChar(xml[end].unicode()))
                 ++end;
             out.append(QStringView(xml).mid(i, end - i));
             i = std::max(i, end - 1);
@@ -424,7 +415,7 @@ QString makeEncodable(const QString &xml, const QByteArray &encoding)
         }
         const QStringView unit(xml.constData() + i, length);
         i += length - 1;
-        if (!isXmlChar(code))
+        if (!IsXmlChar(code))
             continue;
         const QByteArray encoded = probe->encode(unit);
         if (probe->hasError() || encoded.isEmpty()) {
@@ -433,7 +424,7 @@ QString makeEncodable(const QString &xml, const QByteArray &encoding)
             // every later character would turn into a reference. A new
             // encoder goes on.
             probe.emplace(encoding.constData(), QStringEncoder::Flag::Stateless);
-            out += QStringLiteral("&#%1;").arg(quint32(code));
+            out += QLatin1String(XmlCharacterReference(code));
         } else {
             out += unit;
         }
@@ -445,15 +436,11 @@ QString makeEncodable(const QString &xml, const QByteArray &encoding)
 // every reader of these files expects), the named one otherwise.
 QByteArray encoderName(const QByteArray &declared)
 {
-    const QByteArray name = decoderName(declared);
-    if (name == "GB18030" && declared.toUpper() != "GB18030")
+    if (IsGbEncoding(declared) && declared.toUpper() != "GB18030")
         return "GBK";
-    return name;
+    return XmlDecoderName(declared);
 }
 
-// Escapes character data. A carriage return is written as a reference,
-// since readers turn a raw CR LF into LF and encoded texts must come back
-// exactly; in attribute values line breaks and tabs are kept the same way.
 void appendEscaped(QString &out, const QString &text, bool attribute)
 {
     qsizetype runStart = 0;
@@ -462,35 +449,7 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
         runStart = end + 1;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        QLatin1String replacement;
-        switch (text[i].unicode()) {
-        case u'&':
-            replacement = QLatin1String("&amp;");
-            break;
-        case u'<':
-            replacement = QLatin1String("&lt;");
-            break;
-        case u'>':
-            replacement = QLatin1String("&gt;");
-            break;
-        case u'\r':
-            replacement = QLatin1String("&#13;");
-            break;
-        case u'"':
-            if (attribute)
-                replacement = QLatin1String("&quot;");
-            break;
-        case u'\n':
-            if (attribute)
-                replacement = QLatin1String("&#10;");
-            break;
-        case u'\t':
-            if (attribute)
-                replacement = QLatin1String("&#9;");
-            break;
-        default:
-            break;
-        }
+        const QLatin1String replacement = XmlEscape(text[i].unicode(), attribute);
         if (replacement.isEmpty())
             continue;
         flush(i);

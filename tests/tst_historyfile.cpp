@@ -216,6 +216,124 @@ private slots:
         QCOMPARE(ReadHistoryDate(first.date), QDate(2024, 1, 2));
     }
 
+    // The history's scanner and the general reader share their rules for
+    // references, encodings, characters and names: a file reads the same
+    // through both, or both refuse it with the general reader's message (a
+    // null `read`). What reads, the scanner takes in itself: the general
+    // reader would have written the attribute in double quotes.
+    void sharedRulesReadAsTheXmlReaderReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("read");
+        const QString zhong = QStringLiteral("中");
+        const auto row = [](const char *name, const QByteArray &encoding, const QByteArray &text, const QString &read) {
+            QTest::newRow(name) << encoding << text << read;
+        };
+        row("decimal reference", "GB2312", "&#20013;", zhong);
+        row("hexadecimal reference", "GB2312", "&#x4E2D;", zhong);
+        row("hexadecimal reference, small digits", "GB2312", "&#x4e2d;", zhong);
+        row("hexadecimal reference, capital X", "GB2312", "&#X4E2D;", QString());
+        row("reference beyond the BMP", "GB2312", "&#x1F600;", QStringLiteral("😀"));
+        row("reference to a private-use character", "GB2312", "&#xE000;&#57345;", QStringLiteral("\uE000\uE001"));
+        row("reference to a line break", "GB2312", "a&#13;&#10;b&#9;", QStringLiteral("a\r\nb\t"));
+        row("predefined entities", "GB2312", "&amp;&lt;&gt;&quot;&apos;", QStringLiteral("&<>\"'"));
+        row("reference to no character", "GB2312", "&#0;", QString());
+        row("reference to a control character", "GB2312", "&#x1;", QString());
+        row("reference to a surrogate", "GB2312", "&#xD800;", QString());
+        row("reference to U+FFFE", "GB2312", "&#65534;", QString());
+        row("reference beyond Unicode", "GB2312", "&#x110000;", QString());
+        row("reference of endless digits", "GB2312", "&#99999999999999999999999;", QString());
+        row("reference without digits", "GB2312", "&#;", QString());
+        row("hexadecimal reference without digits", "GB2312", "&#x;", QString());
+        row("reference without semicolon", "GB2312", "&#20013 ", QString());
+        row("entity without semicolon", "GB2312", "&amp ", QString());
+        row("entity in capitals", "GB2312", "&AMP;", QString());
+        row("undeclared entity", "GB2312", "&nbsp;", QString());
+        row("lone ampersand", "GB2312", "a & b", QString());
+        row("tab, line feed and DEL", "GB2312", "a\tb\nc\x7f", QStringLiteral("a\tb\nc\x7f"));
+        row("control character", "GB2312", "a\x01", QString());
+        row("control character in a comment", "GB2312", "a<!-- \x1f -->", QString());
+        row("GBK, declared GB2312", "GB2312", "\xd6\xd0", zhong);
+        row("declared gb2312", "gb2312", "\xd6\xd0", zhong);
+        row("declared GBK", "GBK", "\xd6\xd0", zhong);
+        row("declared gbk", "gbk", "\xd6\xd0", zhong);
+        row("declared CP936", "CP936", "\xd6\xd0", zhong);
+        row("declared x-gbk", "x-gbk", "\xd6\xd0", zhong);
+        row("declared GB18030", "GB18030", "\xd6\xd0\x81\x30\x81\x30", QStringLiteral("中\u0080"));
+        row("declared Windows-936", "Windows-936", "\xd6\xd0", zhong);
+        row("bytes that are no GBK", "GB2312", "\x81\x20", QString());
+        row("declared UTF-8", "UTF-8", "\xe4\xb8\xad", zhong);
+        row("declared utf-8", "utf-8", "\xe4\xb8\xad", zhong);
+        row("declared utf8", "utf8", "\xe4\xb8\xad", zhong);
+        row("no encoding declared", "", "\xe4\xb8\xad", zhong);
+        row("bytes that are no UTF-8", "UTF-8", "\xc0\x80", QString());
+        row("U+FFFF in UTF-8", "UTF-8", "\xef\xbf\xbf", QString());
+        row("unknown encoding", "X-NOPE", "a", QString());
+        row("names of every ASCII kind", "GB2312", "<a.b-c_d1 f_2='x'>y</a.b-c_d1>", QStringLiteral("y"));
+        row("name starting with a digit", "GB2312", "<1a>y</1a>", QString());
+        row("name starting with a hyphen", "GB2312", "<-a>y</-a>", QString());
+    }
+    void sharedRulesReadAsTheXmlReaderReadsThem()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, read);
+        const QByteArray declaration = encoding.isEmpty()
+                                           ? QByteArray("<?xml version=\"1.0\"?>")
+                                           : "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
+        const QByteArray file = declaration + "\r\n<History v='1'><NearHistory/><AllHistory><Kind><KindName>" + text
+                                + "</KindName></Kind></AllHistory></History>\r\n";
+        const QString path = QStringLiteral("History/History.xml");
+        QString general;
+        const QString generalError = ErrorOf([&] {
+            const QDomElement root = ParseXml(file, path).documentElement();
+            general = ChildText(root.firstChildElement(QStringLiteral("AllHistory")).firstChildElement(QStringLiteral("Kind")),
+                                QStringLiteral("KindName"));
+        });
+        HistoryFile history;
+        const QString historyError = ErrorOf([&] { history = HistoryFile::Parse(file, path); });
+        QCOMPARE(historyError, generalError);
+        QCOMPARE(generalError.isEmpty(), !read.isNull());
+        if (read.isNull())
+            return;
+        QCOMPARE(general, read);
+        QCOMPARE(history.Kinds().constFirst().kindName, read);
+        QVERIFY(history.Bytes().contains("v='1'"));
+    }
+
+    // What the program writes into the history reads back as the general
+    // writer's text does: escaped the same, with what XML forbids left out.
+    void writtenTextsReadAsTheXmlWriterWritesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup characters") << QStringLiteral("a&b<c>d\"e'f]]>g");
+        QTest::newRow("line breaks") << QStringLiteral("a\r\nb\rc\nd\te");
+        QTest::newRow("beyond ASCII") << QStringLiteral("中文 😀 ∑");
+        QTest::newRow("references written out") << QStringLiteral("&#20013;&amp;");
+        QTest::newRow("private-use characters") << QStringLiteral("\uE000 0\uE001");
+        QTest::newRow("characters XML forbids")
+            << QStringLiteral("a\x01") + QChar(0xFFFE) + QStringLiteral("b\x1f") + QChar(0xFFFF) + QStringLiteral("c");
+    }
+    void writtenTextsReadAsTheXmlWriterWritesThem()
+    {
+        QFETCH(QString, text);
+        QDomDocument doc = NewXmlDocument(QStringLiteral("R"));
+        SetChildText(doc.documentElement(), QStringLiteral("T"), text);
+        const QString general = ChildText(ParseXml(SerializeXml(doc), QStringLiteral("R.xml")).documentElement(),
+                                          QStringLiteral("T"));
+        HistoryFile history = HistoryFile::Parse(declared("<History/>"), QStringLiteral("History.xml"));
+        history.AddHistoryItem(history.FindOrAddHistoryKind(QStringLiteral("{K}"), text), text, text,
+                               QStringLiteral("S1"), kWhen);
+        const QByteArray written = history.Bytes();
+        QVERIFY(std::all_of(written.cbegin(), written.cend(), [](char c) { return uchar(c) < 0x80; }));
+        const HistoryFile read = HistoryFile::Parse(written, QStringLiteral("History.xml"));
+        QCOMPARE(read.Bytes(), written);
+        const HistoryFile::Kind kind = read.Kinds().constFirst();
+        QCOMPARE(kind.kindName, general);
+        QCOMPARE(read.Records(kind.id).constFirst().itemId, general);
+    }
+
     void malformedFilesAreRefusedNamingTheFile_data()
     {
         QTest::addColumn<QByteArray>("file");
