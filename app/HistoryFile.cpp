@@ -1,6 +1,7 @@
 #include "app/HistoryFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/FilePort.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
@@ -13,11 +14,6 @@
 
 #include <cstring>
 #include <optional>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace qm {
 
@@ -669,18 +665,9 @@ QmError tooLarge(const QString &path)
 // so that what it holds stays the same whatever the file's size.
 void releaseBehind(const uchar *mapped, qsizetype passed, qsizetype &released)
 {
-#ifdef Q_OS_LINUX
     constexpr qsizetype kStep = 16 * 1024 * 1024;
-    if (passed - released < 2 * kStep)
-        return;
-    const qsizetype to = (passed - kStep) & ~qsizetype(sysconf(_SC_PAGESIZE) - 1);
-    madvise(const_cast<uchar *>(mapped) + released, size_t(to - released), MADV_DONTNEED);
-    released = to;
-#else
-    Q_UNUSED(mapped);
-    Q_UNUSED(passed);
-    Q_UNUSED(released);
-#endif
+    if (passed - released >= 2 * kStep)
+        released = port::releaseMappedPages(mapped, released, passed - kStep);
 }
 
 QByteArray markText(const Fingerprint &print)

@@ -1,5 +1,6 @@
 #include "common/AtomicFile.h"
 
+#include "common/FilePort.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
 
@@ -11,10 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -41,48 +38,16 @@ QString temporaryName(const QString &path)
     return name;
 }
 
-// A new temporary file for `path`, open for writing; -1 with errno set when
-// it cannot be made.
-int createTemporary(const QString &path, QString &temporary)
+// A new temporary file for `path`, open for writing, with the permissions
+// of the file it replaces; kNoFile with errno set when it cannot be made.
+port::FileHandle createTemporary(const QString &path, QString &temporary)
 {
-    int handle = -1;
+    port::FileHandle handle = port::kNoFile;
     do {
         temporary = temporaryName(path);
-        handle = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (handle < 0 && errno == EEXIST);
+        handle = port::createNewFile(temporary, path);
+    } while (handle == port::kNoFile && errno == EEXIST);
     return handle;
-}
-
-// A file that is replaced keeps its permissions.
-void keepPermissions(const QString &path, int handle)
-{
-    struct stat old {};
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0)
-        ::fchmod(handle, old.st_mode & 07777);
-}
-
-// Writes all of `bytes`; false with errno set when the disk refuses. A
-// short write is followed by another, which tells why (a full disk, a size
-// limit) where the short one did not.
-bool writeAll(int handle, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(handle, bytes.data() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno != EINTR)
-            return false;
-        done += std::max<ssize_t>(written, 0);
-    }
-    return true;
-}
-
-bool flushFile(int handle)
-{
-#if defined(Q_OS_LINUX)
-    return ::fdatasync(handle) == 0;
-#else
-    return ::fsync(handle) == 0;
-#endif
 }
 
 QString folderError(const QString &folder, int error)
@@ -101,9 +66,13 @@ QString replacedFile(const QString &path)
 
 QString WriteFailureReason(int error)
 {
-    if (error == ENOSPC || error == EDQUOT)
+    bool diskFull = error == ENOSPC;
+#ifdef EDQUOT // not on Windows
+    diskFull = diskFull || error == EDQUOT;
+#endif
+    if (diskFull)
         return QStringLiteral("磁盘空间不足");
-    return qt_error_string(error);
+    return port::errorText(error);
 }
 
 void WriteFileAtomically(const QString &path, const QByteArray &bytes)
@@ -117,18 +86,17 @@ void WriteFileAtomically(const QString &path, const QList<QByteArrayView> &parts
     if (const QFileInfo info(target); info.exists() && !info.isWritable())
         throw QmError(saveError(path, WriteFailureReason(EACCES)));
     QString temporary;
-    const int handle = createTemporary(target, temporary);
-    if (handle < 0)
+    const port::FileHandle handle = createTemporary(target, temporary);
+    if (handle == port::kNoFile)
         throw QmError(saveError(path, WriteFailureReason(errno)));
-    keepPermissions(target, handle);
-    bool done = std::all_of(parts.cbegin(), parts.cend(), [&](QByteArrayView part) { return writeAll(handle, part); })
-                && flushFile(handle);
+    bool done = std::all_of(parts.cbegin(), parts.cend(), [&](QByteArrayView part) { return port::writeAll(handle, part); })
+                && port::flushFile(handle);
     int error = errno;
-    if (::close(handle) != 0 && done) {
+    if (!port::closeFile(handle) && done) {
         done = false;
         error = errno;
     }
-    if (done && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (done && !port::replaceFile(temporary, target)) {
         done = false;
         error = errno;
     }
@@ -146,24 +114,21 @@ AtomicFileSet::AtomicFileSet(const QString &folder)
 AtomicFileSet::~AtomicFileSet()
 {
     discard();
-    if (m_folderHandle >= 0)
-        ::close(m_folderHandle);
 }
 
 void AtomicFileSet::add(const QString &name, const QByteArray &bytes)
 {
     const QString path = pathOf(name);
-    if (m_folderHandle < 0)
+    if (!m_heldFolder.isOpen())
         openFolder(path);
     QString temporary;
-    const int handle = createTemporary(path, temporary);
-    if (handle < 0)
+    const port::FileHandle handle = createTemporary(path, temporary);
+    if (handle == port::kNoFile)
         fail(saveError(path, WriteFailureReason(errno)));
     m_pending.append({path, temporary});
-    keepPermissions(path, handle);
-    const bool written = writeAll(handle, bytes);
+    const bool written = port::writeAll(handle, bytes);
     const int writeError = errno;
-    const bool closed = ::close(handle) == 0;
+    const bool closed = port::closeFile(handle);
     if (!written || !closed)
         fail(saveError(path, WriteFailureReason(written ? errno : writeError)));
 }
@@ -179,8 +144,7 @@ QString AtomicFileSet::pathOf(const QString &name)
 
 void AtomicFileSet::openFolder(const QString &path)
 {
-    m_folderHandle = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_folderHandle < 0)
+    if (!m_heldFolder.open(m_folder))
         fail(saveError(path, WriteFailureReason(errno)));
 }
 
@@ -191,36 +155,24 @@ void AtomicFileSet::commit()
     flushToDisk();
     renameIntoPlace();
     // The renames themselves are entries of the folder.
-    if (::fsync(m_folderHandle) != 0)
+    if (!m_heldFolder.flushEntries())
         fail(folderError(m_folder, errno));
 }
 
 void AtomicFileSet::flushToDisk()
 {
-#if defined(Q_OS_LINUX)
-    // One call writes back the whole file system the folder lies on and
-    // waits for the disk once; one fdatasync per file, each waiting for its
-    // own write-back and disk flush, took two to four times as long.
-    if (::syncfs(m_folderHandle) != 0)
-        fail(folderError(m_folder, errno));
-#else
-    for (const Pending &file : std::as_const(m_pending)) {
-        const int handle = ::open(QFile::encodeName(file.temporary).constData(), O_RDONLY | O_CLOEXEC);
-        const bool flushed = handle >= 0 && ::fsync(handle) == 0;
-        const int error = errno;
-        if (handle >= 0)
-            ::close(handle);
-        if (!flushed)
-            fail(saveError(file.path, WriteFailureReason(error)));
-    }
-#endif
+    QStringList temporaries;
+    for (const Pending &file : std::as_const(m_pending))
+        temporaries << file.temporary;
+    qsizetype failed = -1;
+    if (!m_heldFolder.flushFiles(temporaries, failed))
+        fail(failed < 0 ? folderError(m_folder, errno) : saveError(m_pending[failed].path, WriteFailureReason(errno)));
 }
 
 void AtomicFileSet::renameIntoPlace()
 {
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        if (std::rename(QFile::encodeName(m_pending[i].temporary).constData(),
-                        QFile::encodeName(m_pending[i].path).constData()) != 0) {
+        if (!port::replaceFile(m_pending[i].temporary, m_pending[i].path)) {
             const QString message = saveError(m_pending[i].path, WriteFailureReason(errno));
             // Those before are in place and no longer temporary.
             m_pending.remove(0, i);

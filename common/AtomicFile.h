@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FilePort.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -56,7 +58,7 @@ private:
     QString m_folder;
     // Opened before the first file is written, so that the flush reports
     // every write error of the set's files.
-    int m_folderHandle = -1;
+    port::SaveFolder m_heldFolder;
     QList<Pending> m_pending;
 };
 

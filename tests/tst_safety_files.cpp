@@ -281,6 +281,46 @@ private slots:
                  QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser | QFile::ReadGroup);
     }
 
+    // What a save of a.xml finds in its place: a file keeps its permissions,
+    // a symbolic link stays one and what it points to is replaced, and a
+    // folder of that name makes the replace fail and stays as it was.
+    void saveReplacesWhatItFinds_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("a file") << "file" << false << QStringList{"a.xml=new a", "b.xml=old b"};
+        QTest::newRow("a symbolic link to b.xml") << "link" << false << QStringList{"a.xml=new a", "b.xml=new a"};
+        QTest::newRow("a folder") << "folder" << true << QStringList{"b.xml=old b"};
+    }
+    void saveReplacesWhatItFinds()
+    {
+        QFETCH(QString, found);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, after);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("a.xml");
+        writeOldFiles(folder.path(), {"b.xml"});
+        if (found == "file")
+            writeOldFiles(folder.path(), {"a.xml"});
+        else if (found == "link")
+            QVERIFY(QFile::link(folder.filePath("b.xml"), path));
+        else
+            QVERIFY(QDir(folder.path()).mkpath("a.xml/inside"));
+        if (found != "folder")
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        const QFile::Permissions permissions = QFile::permissions(path);
+        const QString message = ErrorOf([&] { WriteFileAtomically(path, "new a"); });
+        if (fails)
+            QVERIFY2(message.contains("a.xml"), qPrintable(message));
+        else
+            QCOMPARE(message, QString());
+        QCOMPARE(filesIn(folder.path()), after);
+        QCOMPARE(QFileInfo(path).isSymLink(), found == "link");
+        QCOMPARE(QFile::permissions(path), permissions);
+        QCOMPARE(QFileInfo::exists(folder.filePath("a.xml/inside")), found == "folder");
+    }
+
     void storeNoticesTheFileChangedOnDisk()
     {
         TestProgramFolder folder;
