@@ -25,22 +25,6 @@ bool isBlankOrControl(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control;
 }
 
-QList<QDomElement> childrenNamed(const QDomElement &parent, const QString &name)
-{
-    QList<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
-        children << child;
-    return children;
-}
-
-QDomElement appendTextChild(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.ownerDocument().createElement(name);
-    child.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.appendChild(child);
-    return child;
-}
-
 } // namespace
 
 QString TrimName(const QString &name)
@@ -52,23 +36,6 @@ QString TrimName(const QString &name)
     while (last > first && isBlankOrControl(name[last - 1]))
         --last;
     return name.mid(first, last - first);
-}
-
-QString ChildText(const QDomElement &parent, const QString &name)
-{
-    return parent.firstChildElement(name).text();
-}
-
-void SetChildText(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.firstChildElement(name);
-    if (child.isNull()) {
-        appendTextChild(parent, name, text);
-        return;
-    }
-    while (child.hasChildNodes())
-        child.removeChild(child.firstChild());
-    child.appendChild(parent.ownerDocument().createTextNode(text));
 }
 
 QString ModalTree::FilePath()
@@ -88,7 +55,7 @@ namespace {
 QDomDocument loadIndex(const QString &path)
 {
     QDomDocument doc = LoadXmlFile(path);
-    for (const QDomElement &kind : childrenNamed(doc.documentElement(), kKind))
+    for (const QDomElement &kind : ChildElements(doc.documentElement(), kKind))
         for (const QDomElement &item : ModalTree::Items(kind))
             if (const QString file = ModalTree::File(item); !file.isEmpty() && !IsPlainFileName(file))
                 throw QmError(QStringLiteral("文件“%1”中模板“%2”的文件名“%3”无效：文件名不能含有路径。")
@@ -123,12 +90,12 @@ void ModalTree::Save() const
 
 QList<QDomElement> ModalTree::Kinds() const
 {
-    return childrenNamed(m_doc.documentElement(), kKind);
+    return ChildElements(m_doc.documentElement(), kKind);
 }
 
 QList<QDomElement> ModalTree::Items(const QDomElement &kind)
 {
-    return childrenNamed(kind, kItem);
+    return ChildElements(kind, kItem);
 }
 
 bool ModalTree::IsFixed(const QDomElement &kind)
@@ -154,14 +121,14 @@ QDomElement ModalTree::FindFixedCopy(const QDomElement &item) const
 
 QString ModalTree::Caption(const QDomElement &element)
 {
-    return DecodeText(ChildText(element, kCaption));
+    return DecodedChildText(element, kCaption);
 }
 
 QDomElement ModalTree::AddKind(const QString &name)
 {
     QDomElement kind = m_doc.createElement(kKind);
-    appendTextChild(kind, kCaption, EncodeText(TrimName(name)));
-    appendTextChild(kind, QStringLiteral("ID"), NewID());
+    AppendChild(kind, kCaption, EncodeText(TrimName(name)));
+    AppendChild(kind, QStringLiteral("ID"), NewID());
     m_doc.documentElement().appendChild(kind);
     return kind;
 }
@@ -169,8 +136,8 @@ QDomElement ModalTree::AddKind(const QString &name)
 QDomElement ModalTree::AddItem(QDomElement kind, const QString &name, const QString &file)
 {
     QDomElement item = kind.ownerDocument().createElement(kItem);
-    appendTextChild(item, kFile, file);
-    appendTextChild(item, kCaption, EncodeText(TrimName(name)));
+    AppendChild(item, kFile, file);
+    AppendChild(item, kCaption, EncodeText(TrimName(name)));
     kind.appendChild(item);
     return item;
 }
@@ -181,10 +148,10 @@ QDomElement ModalTree::AddFixedCopy(const QDomElement &kind, const QDomElement &
     if (fixed.isNull())
         return QDomElement();
     QDomElement copy = m_doc.createElement(kItem);
-    appendTextChild(copy, QStringLiteral("KindID"), ChildText(kind, QStringLiteral("ID")));
-    appendTextChild(copy, QStringLiteral("KindCaption"), ChildText(kind, kCaption));
-    appendTextChild(copy, kFile, File(item));
-    appendTextChild(copy, kCaption, ChildText(item, kCaption));
+    AppendChild(copy, QStringLiteral("KindID"), ChildText(kind, QStringLiteral("ID")));
+    AppendChild(copy, QStringLiteral("KindCaption"), ChildText(kind, kCaption));
+    AppendChild(copy, kFile, File(item));
+    AppendChild(copy, kCaption, ChildText(item, kCaption));
     fixed.appendChild(copy);
     return copy;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/XmlFile.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QList>
@@ -9,11 +11,6 @@ namespace qm {
 // Names typed by the clerk are stored without blanks and control characters
 // at either end.
 QString TrimName(const QString &name);
-
-// Text of the first child element called `name`; a missing child reads empty.
-QString ChildText(const QDomElement &parent, const QString &name);
-// Sets that child's text, appending the child when it is missing.
-void SetChildText(QDomElement parent, const QString &name, const QString &text);
 
 // The template library index "ModalTree.xml": kinds in display order, each
 // holding template entries; the first kind, marked "IsFixed" 1, holds quick

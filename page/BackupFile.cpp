@@ -41,52 +41,17 @@ const QString kValues = QStringLiteral("Values");
 const QString kValue = QStringLiteral("Value");
 constexpr qint64 kLengthBytes = 4;
 
-QList<QDomElement> childElements(const QDomElement &parent, const QString &name = QString())
-{
-    QList<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
-        children << child;
-    return children;
-}
-
-QString childText(const QDomElement &parent, const QString &name)
-{
-    return parent.firstChildElement(name).text();
-}
-
-QDomElement appendChild(QDomElement parent, const QString &name, const QString &text = QString())
-{
-    QDomDocument doc = parent.ownerDocument();
-    QDomElement child = parent.appendChild(doc.createElement(name)).toElement();
-    if (!text.isEmpty())
-        child.appendChild(doc.createTextNode(text));
-    return child;
-}
-
-void setChildText(QDomElement parent, const QString &name, const QString &text)
-{
-    const QDomElement old = parent.firstChildElement(name);
-    if (old.isNull()) {
-        appendChild(parent, name, text);
-        return;
-    }
-    QDomElement fresh = parent.ownerDocument().createElement(name);
-    if (!text.isEmpty())
-        fresh.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.replaceChild(fresh, old);
-}
-
 // A data object as the store keeps it, copied element by element: its name,
 // its type and every column with every child by name and text.
 void copyTarget(const QDomElement &from, QDomElement to)
 {
-    appendChild(to, kKindName, childText(from, kKindName));
-    appendChild(to, kType, childText(from, kType));
-    QDomElement values = appendChild(to, kValues);
-    for (const QDomElement &value : childElements(from.firstChildElement(kValues), kValue)) {
-        QDomElement column = appendChild(values, kValue);
-        for (const QDomElement &child : childElements(value))
-            appendChild(column, child.tagName(), child.text());
+    AppendChild(to, kKindName, ChildText(from, kKindName));
+    AppendChild(to, kType, ChildText(from, kType));
+    QDomElement values = AppendChild(to, kValues);
+    for (const QDomElement &value : ChildElements(from.firstChildElement(kValues), kValue)) {
+        QDomElement column = AppendChild(values, kValue);
+        for (const QDomElement &child : ChildElements(value))
+            AppendChild(column, child.tagName(), child.text());
     }
 }
 
@@ -122,20 +87,20 @@ QByteArray templateDocument(const QString &file)
 QList<QDomElement> OfferedKinds(const QDomDocument &index)
 {
     QList<QDomElement> kinds;
-    for (const QDomElement &kind : childElements(index.documentElement(), kKind))
-        if (childText(kind, kIsFixed) != QLatin1String("1"))
+    for (const QDomElement &kind : ChildElements(index.documentElement(), kKind))
+        if (ChildText(kind, kIsFixed) != QLatin1String("1"))
             kinds << kind;
     return kinds;
 }
 
 QList<QDomElement> TemplatesOf(const QDomElement &kind)
 {
-    return childElements(kind, kItem);
+    return ChildElements(kind, kItem);
 }
 
 QList<QDomElement> TargetsOf(const QDomDocument &targets)
 {
-    return childElements(targets.documentElement(), kKind);
+    return ChildElements(targets.documentElement(), kKind);
 }
 
 BackupRows OfferedRows(const QDomDocument &index, const QDomDocument &targets)
@@ -172,21 +137,21 @@ void BackupWriter::append(const QByteArray &bytes)
 
 void BackupWriter::appendKind(QDomElement index, const KindRow &row, const ProgressStep &step)
 {
-    QDomElement kind = appendChild(index, kKind);
-    appendChild(kind, kCaption, childText(row.kind, kCaption));
-    appendChild(kind, kID, childText(row.kind, kID));
-    appendChild(kind, kIsFixed, QStringLiteral("0"));
+    QDomElement kind = AppendChild(index, kKind);
+    AppendChild(kind, kCaption, ChildText(row.kind, kCaption));
+    AppendChild(kind, kID, ChildText(row.kind, kID));
+    AppendChild(kind, kIsFixed, QStringLiteral("0"));
     for (const TemplateRow &templateRow : row.templates) {
         step();
         if (!templateRow.ticked)
             continue;
-        const QString file = childText(templateRow.item, kFile);
-        QDomElement item = appendChild(kind, kItem);
-        appendChild(item, kFile, file);
-        appendChild(item, kCaption, childText(templateRow.item, kCaption));
+        const QString file = ChildText(templateRow.item, kFile);
+        QDomElement item = AppendChild(kind, kItem);
+        AppendChild(item, kFile, file);
+        AppendChild(item, kCaption, ChildText(templateRow.item, kCaption));
         const QByteArray bytes = templateDocument(file);
-        appendChild(item, kBegin, QString::number(m_file.pos()));
-        appendChild(item, kSize, QString::number(bytes.size()));
+        AppendChild(item, kBegin, QString::number(m_file.pos()));
+        AppendChild(item, kSize, QString::number(bytes.size()));
         append(bytes);
     }
 }
@@ -197,11 +162,11 @@ void BackupWriter::appendTargets(QDomElement index, const QList<TargetRow> &rows
     for (const TargetRow &row : rows) {
         step();
         if (row.ticked)
-            copyTarget(row.kind, appendChild(targets.documentElement(), kKind));
+            copyTarget(row.kind, AppendChild(targets.documentElement(), kKind));
     }
     const QByteArray bytes = SerializeXml(targets);
-    appendChild(index, kTargetBegin, QString::number(m_file.pos()));
-    appendChild(index, kTargetSize, QString::number(bytes.size()));
+    AppendChild(index, kTargetBegin, QString::number(m_file.pos()));
+    AppendChild(index, kTargetSize, QString::number(bytes.size()));
     append(bytes);
     step();
 }
@@ -274,12 +239,12 @@ void BackupFile::checkIndex() const
     const QDomElement root = m_index.documentElement();
     if (root.tagName() != kModalTree)
         refuse(QStringLiteral("索引的根元素不是“%1”。").arg(kModalTree));
-    for (const QDomElement &child : childElements(root))
+    for (const QDomElement &child : ChildElements(root))
         if (child.tagName() != kKind && child.tagName() != kTargetBegin && child.tagName() != kTargetSize)
             refuse(QStringLiteral("索引中有不属于备份的元素“%1”。").arg(child.tagName()));
-    for (const QDomElement &kind : childElements(root, kKind)) {
+    for (const QDomElement &kind : ChildElements(root, kKind)) {
         for (const QDomElement &item : TemplatesOf(kind)) {
-            const QString file = childText(item, kFile);
+            const QString file = ChildText(item, kFile);
             if (!file.isEmpty() && !IsPlainFileName(file))
                 refuse(QStringLiteral("模板文件名“%1”含有路径。").arg(file));
             const std::optional<qint64> begin = indexNumber(item, kBegin);
@@ -331,10 +296,10 @@ void BackupFile::checkRangesApart() const
     };
     const QDomElement root = m_index.documentElement();
     // An entry without a "File" has no document to write.
-    for (const QDomElement &kind : childElements(root, kKind))
+    for (const QDomElement &kind : ChildElements(root, kKind))
         for (const QDomElement &item : TemplatesOf(kind))
-            if (!childText(item, kFile).isEmpty())
-                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(childText(item, kFile)));
+            if (!ChildText(item, kFile).isEmpty())
+                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(ChildText(item, kFile)));
     add(root, kTargetBegin, kTargetSize, QStringLiteral("对象数据"));
     // Stable: of ranges that start alike, the two named come first in the index.
     std::stable_sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
@@ -374,7 +339,7 @@ namespace {
 // The library's category of that "ID"; a category without one counts as "0".
 QDomElement findKind(const QDomDocument &library, const QString &id)
 {
-    for (const QDomElement &kind : childElements(library.documentElement())) {
+    for (const QDomElement &kind : ChildElements(library.documentElement())) {
         const QDomElement own = kind.firstChildElement(kID);
         if ((own.isNull() ? QStringLiteral("0") : own.text()) == id)
             return kind;
@@ -384,8 +349,8 @@ QDomElement findKind(const QDomDocument &library, const QString &id)
 
 QDomElement findTarget(const QDomDocument &store, const QString &kindName)
 {
-    for (const QDomElement &kind : childElements(store.documentElement()))
-        if (childText(kind, kKindName) == kindName)
+    for (const QDomElement &kind : ChildElements(store.documentElement()))
+        if (ChildText(kind, kKindName) == kindName)
             return kind;
     return QDomElement();
 }
@@ -394,12 +359,12 @@ QDomElement findTarget(const QDomDocument &store, const QString &kindName)
 // caption, as the clerk sees them in the dialog.
 QString templateName(const QDomElement &kind, const QDomElement &item)
 {
-    return QStringLiteral("模板“%1/%2”").arg(DecodeText(childText(kind, kCaption)), DecodeText(childText(item, kCaption)));
+    return QStringLiteral("模板“%1/%2”").arg(DecodedChildText(kind, kCaption), DecodedChildText(item, kCaption));
 }
 
 QString targetName(const QDomElement &kind)
 {
-    return QStringLiteral("对象“%1”").arg(DecodeText(childText(kind, kKindName)));
+    return QStringLiteral("对象“%1”").arg(DecodedChildText(kind, kKindName));
 }
 
 // Every template document a restore writes must fit on the disk before the
@@ -454,7 +419,7 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
 {
     TemplatesByFile byFile;
     for (const QDomElement &item : TemplatesOf(kind)) {
-        const QString file = childText(item, kFile);
+        const QString file = ChildText(item, kFile);
         if (!byFile.contains(file))
             byFile.insert(file, item);
     }
@@ -466,7 +431,7 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
 // refused, empty otherwise.
 QString TemplateMerge::takeTemplate(const QDomElement &item)
 {
-    const QString file = childText(item, kFile);
+    const QString file = ChildText(item, kFile);
     const QByteArray bytes = m_backup.TemplateBytes(item);
     if (file.isEmpty() || bytes.isEmpty())
         return QString();
@@ -497,24 +462,24 @@ void TemplateMerge::mergeTemplate(QDomElement kind, TemplatesByFile &present, co
         return;
     }
     if (found.isNull()) {
-        QDomElement added = appendChild(kind, kItem);
-        appendChild(added, kFile, childText(item, kFile));
-        appendChild(added, kCaption, childText(item, kCaption));
-        present.insert(childText(item, kFile), added);
+        QDomElement added = AppendChild(kind, kItem);
+        AppendChild(added, kFile, ChildText(item, kFile));
+        AppendChild(added, kCaption, ChildText(item, kCaption));
+        present.insert(ChildText(item, kFile), added);
     }
     m_report.restored << name;
 }
 
 void TemplateMerge::mergeKind(const KindRow &row, const QDomDocument &library)
 {
-    QDomElement kind = findKind(library, childText(row.kind, kID));
+    QDomElement kind = findKind(library, ChildText(row.kind, kID));
     if (kind.isNull()) {
-        kind = appendChild(library.documentElement(), kKind);
+        kind = AppendChild(library.documentElement(), kKind);
         for (const QString &name : {kCaption, kID, kIsFixed})
-            appendChild(kind, name, childText(row.kind, name));
+            AppendChild(kind, name, ChildText(row.kind, name));
     } else if (m_overwrite) {
-        setChildText(kind, kCaption, childText(row.kind, kCaption));
-        setChildText(kind, kIsFixed, childText(row.kind, kIsFixed));
+        SetChildText(kind, kCaption, ChildText(row.kind, kCaption));
+        SetChildText(kind, kIsFixed, ChildText(row.kind, kIsFixed));
     }
     TemplatesByFile present = templatesByFile(kind);
     for (const TemplateRow &templateRow : row.templates)
@@ -527,7 +492,7 @@ void TemplateMerge::commit()
     checkRoom(modalFolder(), m_documentBytes, m_documents.size());
     AtomicFileSet documents(modalFolder());
     for (const QDomElement &item : m_documents)
-        documents.add(childText(item, kFile) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
+        documents.add(ChildText(item, kFile) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
     documents.commit();
 }
 
@@ -535,9 +500,9 @@ void TemplateMerge::commit()
 // `overwrite`.
 bool mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
 {
-    QDomElement kind = findTarget(store, childText(from, kKindName));
+    QDomElement kind = findTarget(store, ChildText(from, kKindName));
     if (kind.isNull()) {
-        kind = appendChild(store.documentElement(), kKind);
+        kind = AppendChild(store.documentElement(), kKind);
     } else if (overwrite) {
         while (kind.hasChildNodes())
             kind.removeChild(kind.firstChild());

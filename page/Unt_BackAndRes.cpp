@@ -1,6 +1,6 @@
 #include "page/Unt_BackAndRes.h"
 
-#include "common/EncodedText.h"
+#include "common/XmlFile.h"
 #include "common/QmError.h"
 #include "targets/TargetStore.h"
 
@@ -43,7 +43,7 @@ QTreeWidget *createList(const QString &name, QWidget *parent)
 QTreeWidgetItem *createRow(const QDomElement &element, const QString &captionElement, Qt::ItemFlags flags)
 {
     auto *row = new QTreeWidgetItem;
-    row->setText(0, DecodeText(element.firstChildElement(captionElement).text()));
+    row->setText(0, DecodedChildText(element, captionElement));
     row->setData(0, kElementRole, QVariant::fromValue(element));
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | flags);
     row->setCheckState(0, Qt::Checked);
