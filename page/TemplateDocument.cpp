@@ -113,6 +113,15 @@ void CheckTemplateDocument(const QDomDocument &doc, const QString &path)
         throw QmError(QStringLiteral("文件“%1”中有多个控件名为“%2”，不予读取。").arg(file, name));
 }
 
+void CheckImportableTemplate(const QString &path)
+{
+    const QDomDocument doc = LoadXmlFile(path);
+    if (doc.documentElement().tagName() != QLatin1String("PRINT"))
+        throw QmError(QStringLiteral("无效的模板文件！"));
+    // What opening would refuse is not taken into the library.
+    CheckTemplateDocument(doc, path);
+}
+
 QDomElement ControlToElement(QDomDocument &doc, TQmControl *control, bool withValues)
 {
     const QString className = ClassNameOf(control);

@@ -1,12 +1,11 @@
-#include "page/BackupFile.h"
+#include "library/BackupFile.h"
 
 #include "common/AtomicFile.h"
-#include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
-#include "page/TemplateDocument.h"
+#include "library/ModalTree.h"
 #include "targets/TargetStore.h"
 
 #include <QDir>
@@ -25,8 +24,6 @@ namespace {
 
 const QString kModalTree = QStringLiteral("ModalTree");
 const QString kKind = QStringLiteral("Kind");
-const QString kItem = QStringLiteral("Item");
-const QString kCaption = QStringLiteral("Caption");
 const QString kID = QStringLiteral("ID");
 const QString kIsFixed = QStringLiteral("IsFixed");
 const QString kFile = QStringLiteral("File");
@@ -35,25 +32,7 @@ const QString kSize = QStringLiteral("Size");
 const QString kTargetBegin = QStringLiteral("TargetBegin");
 const QString kTargetSize = QStringLiteral("TargetSize");
 const QString kTarget = QStringLiteral("Target");
-const QString kKindName = QStringLiteral("KindName");
-const QString kType = QStringLiteral("Type");
-const QString kValues = QStringLiteral("Values");
-const QString kValue = QStringLiteral("Value");
 constexpr qint64 kLengthBytes = 4;
-
-// A data object as the store keeps it, copied element by element: its name,
-// its type and every column with every child by name and text.
-void copyTarget(const QDomElement &from, QDomElement to)
-{
-    AppendChild(to, kKindName, ChildText(from, kKindName));
-    AppendChild(to, kType, ChildText(from, kType));
-    QDomElement values = AppendChild(to, kValues);
-    for (const QDomElement &value : ChildElements(from.firstChildElement(kValues), kValue)) {
-        QDomElement column = AppendChild(values, kValue);
-        for (const QDomElement &child : ChildElements(value))
-            AppendChild(column, child.tagName(), child.text());
-    }
-}
 
 // A decimal number of the index; a missing element reads as -1, text that
 // is not a whole number as nothing.
@@ -76,10 +55,8 @@ QString modalFolder()
 // The library's names were checked when it was loaded.
 QByteArray templateDocument(const QString &file)
 {
-    if (file.isEmpty())
-        return QByteArray();
-    const QString path = PathInFolder(modalFolder(), file, QStringLiteral(".xml"));
-    return QFile::exists(path) ? ReadWholeFile(path) : QByteArray();
+    const QString path = ModalTree::DocumentPath(file);
+    return !path.isEmpty() && QFile::exists(path) ? ReadWholeFile(path) : QByteArray();
 }
 
 } // namespace
@@ -87,20 +64,20 @@ QByteArray templateDocument(const QString &file)
 QList<QDomElement> OfferedKinds(const QDomDocument &index)
 {
     QList<QDomElement> kinds;
-    for (const QDomElement &kind : ChildElements(index.documentElement(), kKind))
-        if (ChildText(kind, kIsFixed) != QLatin1String("1"))
+    for (const QDomElement &kind : ModalTree::KindsOf(index))
+        if (!ModalTree::IsFixed(kind))
             kinds << kind;
     return kinds;
 }
 
 QList<QDomElement> TemplatesOf(const QDomElement &kind)
 {
-    return ChildElements(kind, kItem);
+    return ModalTree::Items(kind);
 }
 
 QList<QDomElement> TargetsOf(const QDomDocument &targets)
 {
-    return ChildElements(targets.documentElement(), kKind);
+    return TargetStore::KindsOf(targets);
 }
 
 BackupRows OfferedRows(const QDomDocument &index, const QDomDocument &targets)
@@ -137,19 +114,16 @@ void BackupWriter::append(const QByteArray &bytes)
 
 void BackupWriter::appendKind(QDomElement index, const KindRow &row, const ProgressStep &step)
 {
-    QDomElement kind = AppendChild(index, kKind);
-    AppendChild(kind, kCaption, ChildText(row.kind, kCaption));
-    AppendChild(kind, kID, ChildText(row.kind, kID));
-    AppendChild(kind, kIsFixed, QStringLiteral("0"));
+    QDomElement kind = ModalTree::CopyKind(index, row.kind);
+    // The fixed kind's copies are never backed up: every kind in a backup
+    // is an ordinary one.
+    SetChildText(kind, kIsFixed, QStringLiteral("0"));
     for (const TemplateRow &templateRow : row.templates) {
         step();
         if (!templateRow.ticked)
             continue;
-        const QString file = ChildText(templateRow.item, kFile);
-        QDomElement item = AppendChild(kind, kItem);
-        AppendChild(item, kFile, file);
-        AppendChild(item, kCaption, ChildText(templateRow.item, kCaption));
-        const QByteArray bytes = templateDocument(file);
+        QDomElement item = ModalTree::CopyItem(kind, templateRow.item);
+        const QByteArray bytes = templateDocument(ModalTree::File(item));
         AppendChild(item, kBegin, QString::number(m_file.pos()));
         AppendChild(item, kSize, QString::number(bytes.size()));
         append(bytes);
@@ -162,7 +136,7 @@ void BackupWriter::appendTargets(QDomElement index, const QList<TargetRow> &rows
     for (const TargetRow &row : rows) {
         step();
         if (row.ticked)
-            copyTarget(row.kind, AppendChild(targets.documentElement(), kKind));
+            TargetStore::CopyKind(targets, row.kind);
     }
     const QByteArray bytes = SerializeXml(targets);
     AppendChild(index, kTargetBegin, QString::number(m_file.pos()));
@@ -242,9 +216,9 @@ void BackupFile::checkIndex() const
     for (const QDomElement &child : ChildElements(root))
         if (child.tagName() != kKind && child.tagName() != kTargetBegin && child.tagName() != kTargetSize)
             refuse(QStringLiteral("索引中有不属于备份的元素“%1”。").arg(child.tagName()));
-    for (const QDomElement &kind : ChildElements(root, kKind)) {
+    for (const QDomElement &kind : ModalTree::KindsOf(m_index)) {
         for (const QDomElement &item : TemplatesOf(kind)) {
-            const QString file = ChildText(item, kFile);
+            const QString file = ModalTree::File(item);
             if (!file.isEmpty() && !IsPlainFileName(file))
                 refuse(QStringLiteral("模板文件名“%1”含有路径。").arg(file));
             const std::optional<qint64> begin = indexNumber(item, kBegin);
@@ -296,10 +270,10 @@ void BackupFile::checkRangesApart() const
     };
     const QDomElement root = m_index.documentElement();
     // An entry without a "File" has no document to write.
-    for (const QDomElement &kind : ChildElements(root, kKind))
+    for (const QDomElement &kind : ModalTree::KindsOf(m_index))
         for (const QDomElement &item : TemplatesOf(kind))
-            if (!ChildText(item, kFile).isEmpty())
-                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(ChildText(item, kFile)));
+            if (!ModalTree::File(item).isEmpty())
+                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(ModalTree::File(item)));
     add(root, kTargetBegin, kTargetSize, QStringLiteral("对象数据"));
     // Stable: of ranges that start alike, the two named come first in the index.
     std::stable_sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
@@ -336,35 +310,16 @@ QByteArray BackupFile::TemplateBytes(const QDomElement &item)
 
 namespace {
 
-// The library's category of that "ID"; a category without one counts as "0".
-QDomElement findKind(const QDomDocument &library, const QString &id)
-{
-    for (const QDomElement &kind : ChildElements(library.documentElement())) {
-        const QDomElement own = kind.firstChildElement(kID);
-        if ((own.isNull() ? QStringLiteral("0") : own.text()) == id)
-            return kind;
-    }
-    return QDomElement();
-}
-
-QDomElement findTarget(const QDomDocument &store, const QString &kindName)
-{
-    for (const QDomElement &kind : ChildElements(store.documentElement()))
-        if (ChildText(kind, kKindName) == kindName)
-            return kind;
-    return QDomElement();
-}
-
 // How a restore's report names a template: its category and its own
 // caption, as the clerk sees them in the dialog.
 QString templateName(const QDomElement &kind, const QDomElement &item)
 {
-    return QStringLiteral("模板“%1/%2”").arg(DecodedChildText(kind, kCaption), DecodedChildText(item, kCaption));
+    return QStringLiteral("模板“%1/%2”").arg(ModalTree::Caption(kind), ModalTree::Caption(item));
 }
 
 QString targetName(const QDomElement &kind)
 {
-    return QStringLiteral("对象“%1”").arg(DecodedChildText(kind, kKindName));
+    return QStringLiteral("对象“%1”").arg(TargetStore::kindName(kind));
 }
 
 // Every template document a restore writes must fit on the disk before the
@@ -389,11 +344,11 @@ void checkRoom(const QString &folder, qint64 bytes, qsizetype files)
 // go in together at commit().
 class TemplateMerge {
 public:
-    TemplateMerge(BackupFile &backup, bool overwrite, RestoreReport &report)
-        : m_backup(backup), m_overwrite(overwrite), m_report(report)
+    TemplateMerge(BackupFile &backup, const TemplateCheck &check, bool overwrite, RestoreReport &report)
+        : m_backup(backup), m_check(check), m_overwrite(overwrite), m_report(report)
     {
     }
-    void mergeKind(const KindRow &row, const QDomDocument &library);
+    void mergeKind(const KindRow &row, ModalTree &library);
     void commit();
 
 private:
@@ -404,6 +359,7 @@ private:
     QString takeTemplate(const QDomElement &item);
 
     BackupFile &m_backup;
+    const TemplateCheck &m_check;
     const bool m_overwrite;
     RestoreReport &m_report;
     // The items whose documents go in: read again at commit(), so that only
@@ -419,7 +375,7 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
 {
     TemplatesByFile byFile;
     for (const QDomElement &item : TemplatesOf(kind)) {
-        const QString file = ChildText(item, kFile);
+        const QString file = ModalTree::File(item);
         if (!byFile.contains(file))
             byFile.insert(file, item);
     }
@@ -431,12 +387,12 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
 // refused, empty otherwise.
 QString TemplateMerge::takeTemplate(const QDomElement &item)
 {
-    const QString file = ChildText(item, kFile);
+    const QString file = ModalTree::File(item);
     const QByteArray bytes = m_backup.TemplateBytes(item);
     if (file.isEmpty() || bytes.isEmpty())
         return QString();
     try {
-        CheckTemplateBytes(bytes, QStringLiteral("%1 中的 %2.xml").arg(QFileInfo(m_backup.path()).fileName(), file));
+        m_check(bytes, QStringLiteral("%1 中的 %2.xml").arg(QFileInfo(m_backup.path()).fileName(), file));
     } catch (const QmError &error) {
         return QStringLiteral("备份中的模板文件已损坏。") + error.message();
     }
@@ -461,26 +417,18 @@ void TemplateMerge::mergeTemplate(QDomElement kind, TemplatesByFile &present, co
         m_report.skipped.append({name, damage});
         return;
     }
-    if (found.isNull()) {
-        QDomElement added = AppendChild(kind, kItem);
-        AppendChild(added, kFile, ChildText(item, kFile));
-        AppendChild(added, kCaption, ChildText(item, kCaption));
-        present.insert(ChildText(item, kFile), added);
-    }
+    if (found.isNull())
+        present.insert(ModalTree::File(item), ModalTree::CopyItem(kind, item));
     m_report.restored << name;
 }
 
-void TemplateMerge::mergeKind(const KindRow &row, const QDomDocument &library)
+void TemplateMerge::mergeKind(const KindRow &row, ModalTree &library)
 {
-    QDomElement kind = findKind(library, ChildText(row.kind, kID));
-    if (kind.isNull()) {
-        kind = AppendChild(library.documentElement(), kKind);
-        for (const QString &name : {kCaption, kID, kIsFixed})
-            AppendChild(kind, name, ChildText(row.kind, name));
-    } else if (m_overwrite) {
-        SetChildText(kind, kCaption, ChildText(row.kind, kCaption));
-        SetChildText(kind, kIsFixed, ChildText(row.kind, kIsFixed));
-    }
+    QDomElement kind = library.FindKind(ChildText(row.kind, kID));
+    if (kind.isNull())
+        kind = ModalTree::CopyKind(library.Document().documentElement(), row.kind);
+    else if (m_overwrite)
+        ModalTree::TakeKindTexts(kind, row.kind);
     TemplatesByFile present = templatesByFile(kind);
     for (const TemplateRow &templateRow : row.templates)
         if (templateRow.ticked)
@@ -492,24 +440,21 @@ void TemplateMerge::commit()
     checkRoom(modalFolder(), m_documentBytes, m_documents.size());
     AtomicFileSet documents(modalFolder());
     for (const QDomElement &item : m_documents)
-        documents.add(ChildText(item, kFile) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
+        documents.add(ModalTree::File(item) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
     documents.commit();
 }
 
 // Whether the data object went in; one of that name is kept unless
 // `overwrite`.
-bool mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
+bool mergeTarget(const QDomElement &from, TargetStore &store, bool overwrite)
 {
-    QDomElement kind = findTarget(store, ChildText(from, kKindName));
-    if (kind.isNull()) {
-        kind = AppendChild(store.documentElement(), kKind);
-    } else if (overwrite) {
-        while (kind.hasChildNodes())
-            kind.removeChild(kind.firstChild());
-    } else {
+    const QDomElement kind = store.FindKind(TargetStore::kindName(from));
+    if (kind.isNull())
+        store.AddKindCopy(from);
+    else if (overwrite)
+        store.ReplaceKind(kind, from);
+    else
         return false;
-    }
-    copyTarget(from, kind);
     return true;
 }
 
@@ -520,19 +465,22 @@ RestoreReport RestoreBackup(BackupFile &backup, const BackupRows &rows, const Re
 {
     QDir().mkpath(modalFolder());
     RestoreReport report;
-    TemplateMerge templates(backup, overwrite, report);
+    TemplateMerge templates(backup, into.checkTemplate, overwrite, report);
     for (const KindRow &row : rows.kinds) {
         step();
         if (row.ticked)
-            templates.mergeKind(row, into.library);
+            templates.mergeKind(row, *into.library);
     }
     templates.commit();
-    into.saveLibrary();
-    const QDomDocument store = into.store->document();
-    for (const TargetRow &row : rows.targets) {
-        step();
-        if (row.ticked)
-            (mergeTarget(row.kind, store, overwrite) ? report.restored : report.kept) << targetName(row.kind);
+    into.library->Save();
+    {
+        // The store is written once, when every data object is in.
+        const TargetStore::SaveHold hold(*into.store);
+        for (const TargetRow &row : rows.targets) {
+            step();
+            if (row.ticked)
+                (mergeTarget(row.kind, *into.store, overwrite) ? report.restored : report.kept) << targetName(row.kind);
+        }
     }
     into.store->SaveStore();
     return report;

@@ -1,4 +1,4 @@
-#include "app/ModalTree.h"
+#include "library/ModalTree.h"
 
 #include "common/AtomicFile.h"
 #include "common/EncodedText.h"
@@ -7,7 +7,6 @@
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
-#include "page/TemplateDocument.h"
 
 #include <QDir>
 
@@ -55,7 +54,7 @@ namespace {
 QDomDocument loadIndex(const QString &path)
 {
     QDomDocument doc = LoadXmlFile(path);
-    for (const QDomElement &kind : ChildElements(doc.documentElement(), kKind))
+    for (const QDomElement &kind : ModalTree::KindsOf(doc))
         for (const QDomElement &item : ModalTree::Items(kind))
             if (const QString file = ModalTree::File(item); !file.isEmpty() && !IsPlainFileName(file))
                 throw QmError(QStringLiteral("文件“%1”中模板“%2”的文件名“%3”无效：文件名不能含有路径。")
@@ -88,9 +87,9 @@ void ModalTree::Save() const
     SaveXmlFile(m_doc, FilePath());
 }
 
-QList<QDomElement> ModalTree::Kinds() const
+QList<QDomElement> ModalTree::KindsOf(const QDomDocument &index)
 {
-    return ChildElements(m_doc.documentElement(), kKind);
+    return ChildElements(index.documentElement(), kKind);
 }
 
 QList<QDomElement> ModalTree::Items(const QDomElement &kind)
@@ -116,6 +115,16 @@ QDomElement ModalTree::FindFixedCopy(const QDomElement &item) const
     for (const QDomElement &copy : Items(FixedKind()))
         if (File(copy) == file && ChildText(copy, kCaption) == caption)
             return copy;
+    return QDomElement();
+}
+
+QDomElement ModalTree::FindKind(const QString &id) const
+{
+    for (const QDomElement &kind : Kinds()) {
+        const QDomElement own = kind.firstChildElement(QStringLiteral("ID"));
+        if ((own.isNull() ? QStringLiteral("0") : own.text()) == id)
+            return kind;
+    }
     return QDomElement();
 }
 
@@ -161,18 +170,31 @@ void ModalTree::Rename(QDomElement element, const QString &name)
     SetChildText(element, kCaption, EncodeText(TrimName(name)));
 }
 
+QDomElement ModalTree::CopyKind(QDomElement root, const QDomElement &kind)
+{
+    QDomElement copy = AppendChild(root, kKind);
+    for (const QString &name : {kCaption, QStringLiteral("ID"), QStringLiteral("IsFixed")})
+        AppendChild(copy, name, ChildText(kind, name));
+    return copy;
+}
+
+QDomElement ModalTree::CopyItem(QDomElement kind, const QDomElement &item)
+{
+    QDomElement copy = AppendChild(kind, kItem);
+    AppendChild(copy, kFile, File(item));
+    AppendChild(copy, kCaption, ChildText(item, kCaption));
+    return copy;
+}
+
+void ModalTree::TakeKindTexts(QDomElement kind, const QDomElement &from)
+{
+    SetChildText(kind, kCaption, ChildText(from, kCaption));
+    SetChildText(kind, QStringLiteral("IsFixed"), ChildText(from, QStringLiteral("IsFixed")));
+}
+
 void ModalTree::Remove(QDomElement element)
 {
     element.parentNode().removeChild(element);
-}
-
-void CheckImportableTemplate(const QString &path)
-{
-    const QDomDocument doc = LoadXmlFile(path);
-    if (doc.documentElement().tagName() != QLatin1String("PRINT"))
-        throw QmError(QStringLiteral("无效的模板文件！"));
-    // What opening would refuse is not taken into the library.
-    CheckTemplateDocument(doc, path);
 }
 
 void CopyTemplateFile(const QString &from, const QString &to)
