@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include "app/ModalTree.h"
 #include "app/PrintedRecord.h"
 #include "app/Startup.h"
 #include "common/InstanceLock.h"
@@ -8,6 +7,7 @@
 #include "common/QmError.h"
 #include "common/Spreadsheet.h"
 #include "controls/FieldCaption.h"
+#include "library/ModalTree.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
 #include "page/PrintPreview.h"

@@ -3,13 +3,14 @@
 // dialog's effect on the page.
 #include "app/Unt_Main.h"
 
-#include "app/HistoryFile.h"
-#include "app/PrintHistory.h"
+#include "app/PrintSnapshot.h"
 #include "app/Unt_History.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
+#include "library/HistoryFile.h"
+#include "library/PrintHistory.h"
 #include "page/Unt_Page.h"
 
 #include <QDir>

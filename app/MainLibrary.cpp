@@ -8,6 +8,7 @@
 #include "objects/Unt_Save.h"
 #include "common/NewID.h"
 #include "common/QmError.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/PrintedRecord.h"
 
-#include "app/PrintHistory.h"
+#include "app/PrintSnapshot.h"
 #include "common/QmError.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"

@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
-#include "app/HistoryFile.h"
 #include "app/Plaudo.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
@@ -13,6 +12,7 @@
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
 #include "designer/Editors.h"
+#include "library/HistoryFile.h"
 #include "objects/TargetChoice.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"

@@ -1,9 +1,9 @@
 #include "app/Unt_CopyModal.h"
 
-#include "app/ModalTree.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
+#include "library/ModalTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

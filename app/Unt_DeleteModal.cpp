@@ -1,9 +1,9 @@
 #include "app/Unt_DeleteModal.h"
 
-#include "app/ModalTree.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
+#include "library/ModalTree.h"
 
 #include <QFile>
 #include <QHeaderView>

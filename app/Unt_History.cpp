@@ -1,10 +1,10 @@
 #include "app/Unt_History.h"
 
-#include "app/HistoryPictures.h"
-#include "app/PrintHistory.h"
 #include "common/EncodedText.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
+#include "library/HistoryPictures.h"
+#include "library/PrintHistory.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

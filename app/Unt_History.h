@@ -1,5 +1,5 @@
 #pragma once
-#include "app/HistoryFile.h"
+#include "library/HistoryFile.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

@@ -558,8 +558,7 @@ void TfrmMain::mniBackClick()
     if (restore && !libraryChangeable())
         return;
     {
-        TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library.Document(),
-                              [this] { m_library.Save(); }, store(), this);
+        TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library, store(), this);
         dialog.exec();
     }
     if (!restore)

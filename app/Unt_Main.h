@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ModalTree.h"
+#include "library/ModalTree.h"
 
 #include <QImage>
 #include <QPixmap>

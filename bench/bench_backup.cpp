@@ -13,7 +13,9 @@
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "common/XmlFile.h"
-#include "page/BackupFile.h"
+#include "library/BackupFile.h"
+#include "library/ModalTree.h"
+#include "page/TemplateDocument.h"
 #include "targets/TargetStore.h"
 
 #include <QApplication>
@@ -149,9 +151,10 @@ void measure(int count)
     makeLibrary(into.path(), count);
     SetProgramFolder(into.path());
     BackupFile backup(backupPath);
-    QDomDocument target = LoadXmlFile(into.path() + "/ModalTree.xml");
+    ModalTree target;
+    target.Load();
     TargetStore store(into.path() + "/Target.xml");
-    const RestoreInto place{target, [&] { SaveXmlFile(target, into.path() + "/ModalTree.xml"); }, &store};
+    const RestoreInto place{&target, &store, CheckTemplateBytes};
     const BackupRows offered = OfferedRows(backup.Index(), backup.Targets());
     const double restoreMs = medianMs([&] { RestoreBackup(backup, offered, place, true, step); });
     QDir(to.path()).mkpath("copies");

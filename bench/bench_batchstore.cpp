@@ -7,13 +7,13 @@
 // printed. Goal: the batch takes as long with the large store as with the
 // small one, within 2x.
 // Run: build/bench/bench_batchstore
-#include "app/ModalTree.h"
 #include "app/PrintedRecord.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "common/EncodedText.h"
 #include "common/Spreadsheet.h"
 #include "controls/TQmControl.h"
+#include "library/ModalTree.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"

@@ -4,15 +4,15 @@
 // median of five runs. A spreadsheet of 100 KB that unpacks to the most
 // shared strings a part may hold comes first, with the memory it took.
 // Run: build/bench/bench_files
-#include "app/ModalTree.h"
-#include "common/EncodedText.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
+#include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/Spreadsheet.h"
 #include "controls/ControlRegistry.h"
+#include "library/ModalTree.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"

@@ -8,9 +8,7 @@
 // with the process's peak memory; and how much History/ grows per print of
 // a sample template.
 // Run: build/bench/bench_history
-#include "app/HistoryFile.h"
-#include "app/ModalTree.h"
-#include "app/PrintHistory.h"
+#include "app/PrintSnapshot.h"
 #include "app/Startup.h"
 #include "app/Unt_History.h"
 #include "app/Unt_Main.h"
@@ -21,6 +19,8 @@
 #include "common/NewID.h"
 #include "common/ProgramFolder.h"
 #include "common/XmlFile.h"
+#include "library/HistoryFile.h"
+#include "library/ModalTree.h"
 #include "page/Unt_Page.h"
 
 #include <QApplication>

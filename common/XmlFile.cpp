@@ -1,6 +1,7 @@
 #include "common/XmlFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/EncodedText.h"
 #include "common/QmError.h"
 
 #include <algorithm>
@@ -558,6 +559,50 @@ QByteArray SaveXmlFile(const QDomDocument &doc, const QString &path)
     }
     WriteFileAtomically(path, bytes);
     return bytes;
+}
+
+// ------------------------------------------------------------ DOM helpers
+
+QList<QDomElement> ChildElements(const QDomElement &parent, const QString &name)
+{
+    QList<QDomElement> children;
+    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
+        children.append(child);
+    return children;
+}
+
+QString ChildText(const QDomElement &parent, const QString &name)
+{
+    return parent.firstChildElement(name).text();
+}
+
+QString DecodedChildText(const QDomElement &parent, const QString &name)
+{
+    return DecodeText(ChildText(parent, name));
+}
+
+QDomElement AppendChild(QDomElement parent, const QString &name, const QString &text)
+{
+    QDomElement child = parent.ownerDocument().createElement(name);
+    SetText(child, text);
+    return parent.appendChild(child).toElement();
+}
+
+void SetText(QDomElement element, const QString &text)
+{
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+    if (!text.isEmpty())
+        element.appendChild(element.ownerDocument().createTextNode(text));
+}
+
+void SetChildText(QDomElement parent, const QString &name, const QString &text)
+{
+    const QDomElement child = parent.firstChildElement(name);
+    if (child.isNull())
+        AppendChild(parent, name, text);
+    else
+        SetText(child, text);
 }
 
 } // namespace qm

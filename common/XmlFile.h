@@ -169,4 +169,25 @@ QByteArray SerializeXml(const QDomDocument &doc);
 // Returns the bytes written.
 QByteArray SaveXmlFile(const QDomDocument &doc, const QString &path);
 
+// ------------------------------------------------------------ DOM helpers
+// The small steps every reader and writer of the program's XML takes. A
+// text is written only when it is not empty, so an empty child serialises
+// as "<Name/>" however it came to be empty.
+
+// The child elements of `parent` called `name` (every child element when
+// `name` is empty), in document order.
+QList<QDomElement> ChildElements(const QDomElement &parent, const QString &name = QString());
+// Text of the first child element called `name`; a missing child reads empty.
+QString ChildText(const QDomElement &parent, const QString &name);
+// The same child's text as plain text: names and captions are stored encoded
+// (common/EncodedText.h).
+QString DecodedChildText(const QDomElement &parent, const QString &name);
+// Appends a child element called `name` holding `text`.
+QDomElement AppendChild(QDomElement parent, const QString &name, const QString &text = QString());
+// Replaces every child node of `element` by `text`; the element itself, and
+// so its attributes and place, stays.
+void SetText(QDomElement element, const QString &text);
+// SetText on the first child element called `name`, appended when missing.
+void SetChildText(QDomElement parent, const QString &name, const QString &text);
+
 } // namespace qm

@@ -5,6 +5,7 @@
 #include "common/UpdatesLock.h"
 #include "common/DelimitedText.h"
 #include "common/HintBox.h"
+#include "common/XmlFile.h"
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
@@ -40,19 +41,14 @@ constexpr int kCaptionWidth = 121;
 constexpr int kEditorLeft = 120;
 constexpr int kEditorWidth = kEditorColumnWidth;
 
-QString childText(const QDomElement &element, const QString &name)
-{
-    return element.firstChildElement(name).text();
-}
-
 QString editorClassOf(const QDomElement &editer)
 {
-    return editer.firstChildElement().isNull() ? editer.text().trimmed() : childText(editer, QStringLiteral("Class")).trimmed();
+    return editer.firstChildElement().isNull() ? editer.text().trimmed() : ChildText(editer, QStringLiteral("Class")).trimmed();
 }
 
 bool isNameRow(const QDomElement &row)
 {
-    return childText(row, QStringLiteral("Property")).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
+    return ChildText(row, QStringLiteral("Property")).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
 }
 
 bool isNumberEditor(const QWidget *editor)
@@ -190,10 +186,10 @@ void TfrmAttrSet::BuildToolbox()
     tbtnCursor->setChecked(true);
     const QDomElement root = Description().documentElement();
     for (QDomElement entry = root.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
-        if (childText(entry, QStringLiteral("IsTool")).trimmed() != QLatin1String("1"))
+        if (ChildText(entry, QStringLiteral("IsTool")).trimmed() != QLatin1String("1"))
             continue;
-        QToolButton *button = addButton(childText(entry, QStringLiteral("ToolIco")).trimmed(),
-                                        childText(entry, QStringLiteral("Hint")));
+        QToolButton *button = addButton(ChildText(entry, QStringLiteral("ToolIco")).trimmed(),
+                                        ChildText(entry, QStringLiteral("Hint")));
         button->setObjectName(QStringLiteral("tbtn") + entry.tagName());
         m_toolEntries.insert(button, entry);
     }
@@ -303,10 +299,10 @@ void TfrmAttrSet::buildRow(const QDomElement &row)
     CallFunctions(init.firstChildElement(QStringLiteral("Fun")), this);
     if (!row.firstChildElement(QStringLiteral("Reaction")).isNull())
         m_reactions << ReactionEntry{editor, row};
-    const QString property = childText(row, QStringLiteral("Property"));
-    QString setProp = childText(row, QStringLiteral("SetProp"));
+    const QString property = ChildText(row, QStringLiteral("Property"));
+    QString setProp = ChildText(row, QStringLiteral("SetProp"));
     if (setProp.isEmpty())
-        setProp = childText(row, QStringLiteral("GetProp"));
+        setProp = ChildText(row, QStringLiteral("GetProp"));
     const PropertyRef source = FindProperty(m_shown, property);
     const PropertyRef target = FindProperty(editor, setProp);
     if (source.IsValid() && target.IsValid())
@@ -332,9 +328,9 @@ void TfrmAttrSet::ShowOffsets(double x, double y)
         if (!editor || !isNumberEditor(editor))
             return;
         const QDomElement row = RowOf(editor);
-        QString path = childText(row, QStringLiteral("SetProp"));
+        QString path = ChildText(row, QStringLiteral("SetProp"));
         if (path.isEmpty())
-            path = childText(row, QStringLiteral("GetProp"));
+            path = ChildText(row, QStringLiteral("GetProp"));
         const PropertyRef ref = FindProperty(editor, path);
         if (ref.IsValid())
             WritePropertyText(ref, QString::number(value, 'g', 15), this);
@@ -525,8 +521,8 @@ void TfrmAttrSet::NotifyEvent(QObject *editor)
     const QDomElement row = RowOf(editor);
     if (row.isNull() || !m_shown)
         return;
-    const PropertyRef target = FindProperty(m_shown, childText(row, QStringLiteral("Property")));
-    const PropertyRef source = FindProperty(editor, childText(row, QStringLiteral("GetProp")));
+    const PropertyRef target = FindProperty(m_shown, ChildText(row, QStringLiteral("Property")));
+    const PropertyRef source = FindProperty(editor, ChildText(row, QStringLiteral("GetProp")));
     if (isNameRow(row) && m_shown != m_page && source.IsValid() && nameRefused(ReadPropertyText(source)))
         return;
     if (target.IsValid() && source.IsValid()) {
@@ -539,11 +535,11 @@ void TfrmAttrSet::NotifyEvent(QObject *editor)
         }
         const QString after = ReadPropertyText(target);
         if (after != before)
-            emit Edited(m_shown, childText(row, QStringLiteral("Property")), before, after);
+            emit Edited(m_shown, ChildText(row, QStringLiteral("Property")), before, after);
     }
-    if (childText(row, QStringLiteral("Reaction")) == QLatin1String("Move") && m_page)
+    if (ChildText(row, QStringLiteral("Reaction")) == QLatin1String("Move") && m_page)
         m_page->UpdateNameTag(qobject_cast<QWidget *>(m_shown.data()), true);
-    if (childText(row, QStringLiteral("ReDrawGrabHandle")) == QLatin1String("1") && m_designer)
+    if (ChildText(row, QStringLiteral("ReDrawGrabHandle")) == QLatin1String("1") && m_designer)
         m_designer->RedrawHandles(true);
 }
 

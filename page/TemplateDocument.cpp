@@ -19,28 +19,14 @@ namespace {
 
 const QString kPage = QStringLiteral("PAGE");
 
-QString childText(const QDomElement &element, const QString &name)
-{
-    return element.firstChildElement(name).text();
-}
-
-QDomElement addValue(QDomDocument &doc, QDomElement &parent, const QString &path, const QString &value)
-{
-    QDomElement child = doc.createElement(path);
-    if (!value.isEmpty())
-        child.appendChild(doc.createTextNode(value));
-    parent.appendChild(child);
-    return child;
-}
-
 // The edited properties: one child per row of the class's "PropertyEdit".
-void addEditedProperties(QDomDocument &doc, QDomElement &element, const QDomElement &classEntry, QObject *object)
+void addEditedProperties(QDomElement &element, const QDomElement &classEntry, QObject *object)
 {
     const QDomElement rows = classEntry.firstChildElement(QStringLiteral("PropertyEdit"));
     for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement()) {
-        const QString path = childText(row, QStringLiteral("Property"));
+        const QString path = ChildText(row, QStringLiteral("Property"));
         if (!path.isEmpty())
-            addValue(doc, element, path, ReadPropertyText(FindProperty(object, path)));
+            AppendChild(element, path, ReadPropertyText(FindProperty(object, path)));
     }
 }
 
@@ -49,7 +35,7 @@ void addEditedProperties(QDomDocument &doc, QDomElement &element, const QDomElem
 // check of a document's names and the page must see the same names.
 QString nameOf(const QDomElement &element)
 {
-    return childText(element, QStringLiteral("Name"));
+    return ChildText(element, QStringLiteral("Name"));
 }
 
 bool isOwnName(const QObject *target, const PropertyRef &ref)
@@ -127,6 +113,15 @@ void CheckTemplateDocument(const QDomDocument &doc, const QString &path)
         throw QmError(QStringLiteral("文件“%1”中有多个控件名为“%2”，不予读取。").arg(file, name));
 }
 
+void CheckImportableTemplate(const QString &path)
+{
+    const QDomDocument doc = LoadXmlFile(path);
+    if (doc.documentElement().tagName() != QLatin1String("PRINT"))
+        throw QmError(QStringLiteral("无效的模板文件！"));
+    // What opening would refuse is not taken into the library.
+    CheckTemplateDocument(doc, path);
+}
+
 QDomElement ControlToElement(QDomDocument &doc, TQmControl *control, bool withValues)
 {
     const QString className = ClassNameOf(control);
@@ -135,10 +130,10 @@ QDomElement ControlToElement(QDomDocument &doc, TQmControl *control, bool withVa
     const QDomElement defaults = entry.firstChildElement(QStringLiteral("Property"));
     for (QDomElement child = defaults.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         element.appendChild(doc.importNode(child, true));
-    addEditedProperties(doc, element, entry, control);
+    addEditedProperties(element, entry, control);
     const QString valuePath = StoredValuePath(control);
     if (withValues && !valuePath.isEmpty())
-        addValue(doc, element, valuePath, ReadPropertyText(FindProperty(control, valuePath)));
+        AppendChild(element, valuePath, ReadPropertyText(FindProperty(control, valuePath)));
     return element;
 }
 
@@ -150,7 +145,7 @@ QDomDocument PageToDocument(TfrmPage &page, bool withValues)
         root.appendChild(ControlToElement(doc, control, withValues));
     QDomElement pageElement = doc.createElement(kPage);
     root.appendChild(pageElement);
-    addEditedProperties(doc, pageElement, FindClassEntry(QStringLiteral("TfrmPage")), &page);
+    addEditedProperties(pageElement, FindClassEntry(QStringLiteral("TfrmPage")), &page);
     return doc;
 }
 

@@ -60,6 +60,11 @@ constexpr qsizetype kMaxDocumentControls = 10000;
 // most kMaxDocumentControls controls.
 void CheckTemplateDocument(const QDomDocument &doc, const QString &path);
 
+// Throws QmError unless `path` is a well-formed template document (top-level
+// element "PRINT") that opening takes: the parser's message, "无效的模板文件！",
+// or the reader's refusal (two controls of one name, too many controls).
+void CheckImportableTemplate(const QString &path);
+
 // DocumentToPage from the file at `path` after CheckTemplateDocument: what
 // the check refuses never reaches the page. Throws QmError also for a file
 // that is not well-formed, and naming the file, the control and the

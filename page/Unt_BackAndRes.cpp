@@ -1,8 +1,10 @@
 #include "page/Unt_BackAndRes.h"
 
-#include "common/EncodedText.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
+#include "common/XmlFile.h"
+#include "library/ModalTree.h"
+#include "page/TemplateDocument.h"
 #include "targets/TargetStore.h"
 
 #include <QCheckBox>
@@ -43,7 +45,7 @@ QTreeWidget *createList(const QString &name, QWidget *parent)
 QTreeWidgetItem *createRow(const QDomElement &element, const QString &captionElement, Qt::ItemFlags flags)
 {
     auto *row = new QTreeWidgetItem;
-    row->setText(0, DecodeText(element.firstChildElement(captionElement).text()));
+    row->setText(0, DecodedChildText(element, captionElement));
     row->setData(0, kElementRole, QVariant::fromValue(element));
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | flags);
     row->setCheckState(0, Qt::Checked);
@@ -95,12 +97,10 @@ QString restoreMessage(const RestoreReport &report)
 
 } // namespace
 
-TfrmBackAndRes::TfrmBackAndRes(BackAndResMode mode, QDomDocument library, std::function<void()> saveLibrary,
-                               TargetStore &store, QWidget *parent)
+TfrmBackAndRes::TfrmBackAndRes(BackAndResMode mode, ModalTree &library, TargetStore &store, QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
-    , m_library(std::move(library))
-    , m_saveLibrary(std::move(saveLibrary))
+    , m_library(library)
     , m_store(store)
 {
     const bool backup = mode == BackAndResMode::Backup;
@@ -144,7 +144,7 @@ TfrmBackAndRes::TfrmBackAndRes(BackAndResMode mode, QDomDocument library, std::f
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (backup)
-        fillRows(OfferedRows(m_library, m_store.document()));
+        fillRows(OfferedRows(m_library.Document(), m_store.document()));
 }
 
 TfrmBackAndRes::~TfrmBackAndRes() = default;
@@ -255,7 +255,7 @@ bool TfrmBackAndRes::RunRestore()
     startProgress();
     RestoreReport report;
     try {
-        report = RestoreBackup(*m_backup, tickedRows(), {m_library, m_saveLibrary, &m_store}, ckbOver->isChecked(),
+        report = RestoreBackup(*m_backup, tickedRows(), {&m_library, &m_store, CheckTemplateBytes}, ckbOver->isChecked(),
                                [this] { step(); });
     } catch (const QmError &error) {
         showMessage(QStringLiteral("还原模板时发生错误！\n") + error.message());

@@ -1,10 +1,8 @@
 #pragma once
-#include "page/BackupFile.h"
+#include "library/BackupFile.h"
 
 #include <QDialog>
-#include <QDomDocument>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -18,6 +16,7 @@ class QTreeWidgetItem;
 
 namespace qm {
 
+class ModalTree;
 class TargetStore;
 
 enum class BackAndResMode { Backup, Restore };
@@ -28,10 +27,8 @@ enum class BackAndResMode { Backup, Restore };
 class TfrmBackAndRes : public QDialog {
     Q_OBJECT
 public:
-    // `library` is the library index in memory and `saveLibrary` writes it
-    // to its file; a restore changes both and the store.
-    TfrmBackAndRes(BackAndResMode mode, QDomDocument library, std::function<void()> saveLibrary, TargetStore &store,
-                   QWidget *parent = nullptr);
+    // A restore changes the library index and its file, and the store.
+    TfrmBackAndRes(BackAndResMode mode, ModalTree &library, TargetStore &store, QWidget *parent = nullptr);
     ~TfrmBackAndRes() override;
 
 private:
@@ -50,8 +47,7 @@ private:
     void showMessage(const QString &text);
 
     BackAndResMode m_mode;
-    QDomDocument m_library;
-    std::function<void()> m_saveLibrary;
+    ModalTree &m_library;
     TargetStore &m_store;
     std::unique_ptr<BackupFile> m_backup;
 

@@ -51,6 +51,9 @@ public:
     void SaveStore();
 
     QList<KindEntry> kinds() const;
+    // The kinds of a store document; a backup's data objects have the same
+    // form.
+    static QList<QDomElement> KindsOf(const QDomDocument &doc);
     // The first kind of that name; null when there is none.
     QDomElement FindKind(const QString &name) const;
     // A kind made by the clerk: one column "默认字段" without records.
@@ -63,6 +66,16 @@ public:
     void deleteKind(QDomElement kind);
     // Removes every kind.
     void clear();
+
+    // Kinds taken over from another store document (a backup's) are copied
+    // element by element: the name, the type and every column with every
+    // child by name and text, the texts as stored.
+    // Appends the copy of `from` to `doc`'s root.
+    static QDomElement CopyKind(QDomDocument doc, const QDomElement &from);
+    // CopyKind into this store.
+    QDomElement AddKindCopy(const QDomElement &from);
+    // `kind` becomes the copy of `from`, in its place.
+    void ReplaceKind(QDomElement kind, const QDomElement &from);
 
     static QString kindName(const QDomElement &kind);
     static QString kindType(const QDomElement &kind);
@@ -119,6 +132,7 @@ private:
     // Writes a change at once unless a SaveHold lives.
     void saveChange();
     QDomElement appendKind(const QString &name, KindType type);
+    static void fillKind(QDomElement kind, const QDomElement &from);
     QDomElement appendColumn(QDomElement kind, const QString &name);
     Record appendRecord(QDomElement kind, const QDomElement &column, const QString &value);
     void storeInColumn(QDomElement kind, const QString &fieldName, const QString &value);

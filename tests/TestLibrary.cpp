@@ -1,12 +1,12 @@
 #include "tests/TestLibrary.h"
 
-#include "app/ModalTree.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"
 #include "common/XmlFile.h"
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
+#include "library/ModalTree.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"

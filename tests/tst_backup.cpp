@@ -1,14 +1,15 @@
 // Backup and restore of the library: the file's layout, the merge rules,
 // backup files from outside, failures half way, and the dialog as the clerk
 // uses it.
-#include "app/ModalTree.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"
 #include "common/XmlFile.h"
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
-#include "page/BackupFile.h"
+#include "library/BackupFile.h"
+#include "library/ModalTree.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_BackAndRes.h"
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
@@ -106,7 +107,7 @@ void restore(const QString &path, bool overwrite)
     BackupFile backup(path);
     ModalTree library = loadedLibrary();
     RestoreBackup(backup, OfferedRows(backup.Index(), backup.Targets()),
-                  {library.Document(), [&] { library.Save(); }, &store()}, overwrite, [] {});
+                  {&library, &store(), CheckTemplateBytes}, overwrite, [] {});
 }
 
 // The library file as "caption{ID}:template,template" per category.
@@ -407,6 +408,21 @@ private slots:
         QCOMPARE(storeOnDisk(folder()), store);
     }
 
+    // A backup's data object goes to the store's object of that name however
+    // its encoded name breaks its lines, as every look-up of the store finds
+    // it.
+    void dataObjectIsFoundByItsName()
+    {
+        writeStandardLibrary();
+        backUp(folder().path("b.QMP"), OfferedRows(loadedLibrary().Document(), qm::store().document()));
+        writeStore(folder(), {{"收款人", {"王五"}}});
+        const QByteArray name = EncodeText(QStringLiteral("收款人")).toLatin1();
+        folder().write("Target.xml", folder().read("Target.xml").replace(name, name.left(4) + "\r\n" + name.mid(4)));
+        loadStore();
+        restore(folder().path("b.QMP"), false);
+        QCOMPARE(storeOnDisk(folder()), (QStringList{"收款人:王五", "用途:货款"}));
+    }
+
     void badBackupIsRefusedWithNothingWritten_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -455,7 +471,7 @@ private slots:
         folder().write("bad.QMP", file);
         const QMap<QString, QByteArray> before = filesBelow(folder());
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library, store());
 
         const QString message = choosePath(dialog, folder().path("bad.QMP"));
         // What the clerk understands first, the detail after it.
@@ -506,7 +522,7 @@ private slots:
         writeStore(folder(), {{"收款人", {"王五"}}});
 
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
@@ -545,7 +561,7 @@ private slots:
         const QByteArray oldT1 = folder().read("Modal/T1.xml");
 
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
@@ -586,7 +602,7 @@ private slots:
         const QByteArray index = folder().read("ModalTree.xml");
 
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
@@ -613,7 +629,7 @@ private slots:
         writeStandardLibrary();
         folder().write("Modal/T2.xml", templateBytes("big", 200000));
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Backup, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Backup, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(choosePath(dialog, folder().path(path)), QString());
@@ -640,7 +656,7 @@ private slots:
         const QByteArray index = folder().read("ModalTree.xml");
 
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(choosePath(dialog, folder().path("b.QMP")), QString());
@@ -666,7 +682,7 @@ private slots:
     {
         writeStandardLibrary();
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Backup, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Backup, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *tabs = part<QTabWidget>(&dialog, "tabs");
@@ -737,7 +753,7 @@ private slots:
         writeStore(folder(), {{"收款人", {"王五"}}});
 
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Restore, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Restore, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *kinds = part<QTreeWidget>(&dialog, "grdModalTree");
@@ -769,7 +785,7 @@ private slots:
     {
         writeStandardLibrary();
         ModalTree library = loadedLibrary();
-        TfrmBackAndRes dialog(BackAndResMode::Backup, library.Document(), [&] { library.Save(); }, store());
+        TfrmBackAndRes dialog(BackAndResMode::Backup, library, store());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -1,10 +1,10 @@
 // The program run from the command line, as automation runs it: a process
 // of the built executable in a temporary program folder.
 #include "app/CommandLine.h"
-#include "app/ModalTree.h"
 #include "common/InstanceLock.h"
-#include "app/HistoryFile.h"
-#include "app/PrintHistory.h"
+#include "library/HistoryFile.h"
+#include "library/ModalTree.h"
+#include "library/PrintHistory.h"
 #include "tests/TestFileSystem.h"
 #include "tests/TestPdf.h"
 #include "tests/TestProgramFolder.h"

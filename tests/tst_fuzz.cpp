@@ -4,16 +4,17 @@
 // and must either come in or be refused with a message, never crash, hang or
 // leave geometry no page can have. The mutations are drawn from a fixed seed,
 // so every run checks the same bounded set of cases.
-#include "app/ModalTree.h"
-#include "app/PrintHistory.h"
+#include "app/PrintSnapshot.h"
 #include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "common/Spreadsheet.h"
-#include "page/BackupFile.h"
 #include "controls/TQmControl.h"
-#include "rtti/ControlDescription.h"
+#include "library/BackupFile.h"
+#include "library/ModalTree.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
@@ -210,7 +211,7 @@ private:
             library.Load();
             TargetStore store(m_folder->path(QStringLiteral("Target.xml")));
             RestoreBackup(backup, OfferedRows(backup.Index(), backup.Targets()),
-                          {library.Document(), [&] { library.Save(); }, &store}, true, [] {});
+                          {&library, &store, CheckTemplateBytes}, true, [] {});
             QCOMPARE(filesOutsideModal(m_folder->path()), before);
         } else if (file.startsWith(QLatin1String("sheet."))) {
             const QString path = m_folder->path(file);

@@ -1,7 +1,5 @@
 // The recent prints in the side bar and the print history dialog, driven
 // from the main window as the clerk does.
-#include "app/HistoryFile.h"
-#include "app/HistoryPictures.h"
 #include "app/Unt_History.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
@@ -9,6 +7,8 @@
 #include "common/ProgramFolder.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
+#include "library/HistoryFile.h"
+#include "library/HistoryPictures.h"
 #include "page/Unt_Page.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestHelpers.h"

@@ -1,4 +1,4 @@
-#include "app/ModalTree.h"
+#include "library/ModalTree.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "designer/Unt_AttrSet.h"

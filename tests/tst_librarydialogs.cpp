@@ -1,12 +1,12 @@
 // "模板另存为..." and "批量删除" driven from the library menu as the clerk
 // does: keys and clicks in the dialogs, the library, its documents and the
 // side bar checked after.
-#include "app/ModalTree.h"
 #include "app/Unt_CopyModal.h"
 #include "app/Unt_DeleteModal.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/Settings.h"
+#include "library/ModalTree.h"
 #include "page/Unt_Page.h"
 #include "tests/TestLibrary.h"
 

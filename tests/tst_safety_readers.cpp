@@ -1,6 +1,5 @@
 // Crafted and damaged input: what the readers of templates, the library index
 // and Cfg.ini refuse, and what they must read exactly as it is written.
-#include "app/ModalTree.h"
 #include "common/EncodedText.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
@@ -8,13 +7,14 @@
 #include "common/Spreadsheet.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
-#include "rtti/ControlDescription.h"
+#include "library/ModalTree.h"
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
+#include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
-#include "tests/TestHelpers.h"
 
 #include <QDir>
 #include <QTest>

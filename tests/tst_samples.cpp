@@ -1,7 +1,6 @@
 // The sample templates the library ships: each opens from the side bar,
 // prints its values where the form expects them, and its bound fields find
 // their data objects in the shipped store.
-#include "app/ModalTree.h"
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/Settings.h"
@@ -12,6 +11,7 @@
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEditComboBox.h"
 #include "controls/TQmImage.h"
+#include "library/ModalTree.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"

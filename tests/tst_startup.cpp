@@ -1,4 +1,4 @@
-#include "app/HistoryFile.h"
+#include "library/HistoryFile.h"
 #include "app/Startup.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"

@@ -198,6 +198,48 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("第%1行").arg(lines + 3)), qPrintable(message));
     }
 
+    // Setting a child's text served the library index, the backup's merge
+    // and the store, each with a copy of its own that differed in what an
+    // empty text and the old element's attributes became; the one helper
+    // must give every former caller the element it read back before.
+    void setChildText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("missing child appended") << "<R><A>1</A></R>" << "2" << "<R><A>1</A><B>2</B></R>";
+        QTest::newRow("child keeps its place") << "<R><B>1</B><A/></R>" << "2" << "<R><B>2</B><A/></R>";
+        QTest::newRow("empty text, empty element") << "<R><B>1</B></R>" << "" << "<R><B/></R>";
+        QTest::newRow("missing child, empty text") << "<R/>" << "" << "<R><B/></R>";
+        QTest::newRow("children replaced, attributes kept") << "<R><B k=\"v\">1<C/></B></R>" << "2"
+                                                           << "<R><B k=\"v\">2</B></R>";
+        QTest::newRow("first of two") << "<R><B>1</B><B>2</B></R>" << "3" << "<R><B>3</B><B>2</B></R>";
+    }
+
+    void setChildText()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        const QDomDocument doc = ParseXml("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + before.toLatin1(), "t.xml");
+        SetChildText(doc.documentElement(), QStringLiteral("B"), text);
+        QCOMPARE(QString::fromLatin1(SerializeXml(doc)).section(QStringLiteral("\r\n"), 1, 1), after);
+    }
+
+    void readsChildren()
+    {
+        const QDomDocument doc = ParseXml("<?xml version=\"1.0\" encoding=\"GB2312\"?><R><A>x</A>t<B>"
+                                              + EncodeText(QStringLiteral("名称")).toLatin1() + "</B><A>y</A></R>",
+                                          "t.xml");
+        const QDomElement root = doc.documentElement();
+        QCOMPARE(ChildElements(root, QStringLiteral("A")).size(), 2);
+        QCOMPARE(ChildElements(root, QStringLiteral("A")).last().text(), QStringLiteral("y"));
+        QCOMPARE(ChildElements(root).size(), 3);
+        QCOMPARE(ChildText(root, QStringLiteral("A")), QStringLiteral("x"));
+        QCOMPARE(ChildText(root, QStringLiteral("C")), QString());
+        QCOMPARE(DecodedChildText(root, QStringLiteral("B")), QStringLiteral("名称"));
+    }
+
     void missingFileIsNamed()
     {
         TestProgramFolder folder;

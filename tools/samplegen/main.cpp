@@ -14,13 +14,13 @@
 
 #include "../picgen/SampleForms.h"
 
-#include "app/ModalTree.h"
 #include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
+#include "library/ModalTree.h"
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"

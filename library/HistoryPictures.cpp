@@ -1,6 +1,6 @@
-#include "app/HistoryPictures.h"
+#include "library/HistoryPictures.h"
 
-#include "app/PrintHistory.h"
+#include "library/PrintHistory.h"
 
 #include "common/AtomicFile.h"
 #include "common/EncodedText.h"

@@ -1,12 +1,11 @@
-#include "page/BackupFile.h"
+#include "library/BackupFile.h"
 
 #include "common/AtomicFile.h"
-#include "common/EncodedText.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
-#include "page/TemplateDocument.h"
+#include "library/ModalTree.h"
 #include "targets/TargetStore.h"
 
 #include <QDir>
@@ -25,8 +24,6 @@ namespace {
 
 const QString kModalTree = QStringLiteral("ModalTree");
 const QString kKind = QStringLiteral("Kind");
-const QString kItem = QStringLiteral("Item");
-const QString kCaption = QStringLiteral("Caption");
 const QString kID = QStringLiteral("ID");
 const QString kIsFixed = QStringLiteral("IsFixed");
 const QString kFile = QStringLiteral("File");
@@ -35,60 +32,7 @@ const QString kSize = QStringLiteral("Size");
 const QString kTargetBegin = QStringLiteral("TargetBegin");
 const QString kTargetSize = QStringLiteral("TargetSize");
 const QString kTarget = QStringLiteral("Target");
-const QString kKindName = QStringLiteral("KindName");
-const QString kType = QStringLiteral("Type");
-const QString kValues = QStringLiteral("Values");
-const QString kValue = QStringLiteral("Value");
 constexpr qint64 kLengthBytes = 4;
-
-QList<QDomElement> childElements(const QDomElement &parent, const QString &name = QString())
-{
-    QList<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
-        children << child;
-    return children;
-}
-
-QString childText(const QDomElement &parent, const QString &name)
-{
-    return parent.firstChildElement(name).text();
-}
-
-QDomElement appendChild(QDomElement parent, const QString &name, const QString &text = QString())
-{
-    QDomDocument doc = parent.ownerDocument();
-    QDomElement child = parent.appendChild(doc.createElement(name)).toElement();
-    if (!text.isEmpty())
-        child.appendChild(doc.createTextNode(text));
-    return child;
-}
-
-void setChildText(QDomElement parent, const QString &name, const QString &text)
-{
-    const QDomElement old = parent.firstChildElement(name);
-    if (old.isNull()) {
-        appendChild(parent, name, text);
-        return;
-    }
-    QDomElement fresh = parent.ownerDocument().createElement(name);
-    if (!text.isEmpty())
-        fresh.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.replaceChild(fresh, old);
-}
-
-// A data object as the store keeps it, copied element by element: its name,
-// its type and every column with every child by name and text.
-void copyTarget(const QDomElement &from, QDomElement to)
-{
-    appendChild(to, kKindName, childText(from, kKindName));
-    appendChild(to, kType, childText(from, kType));
-    QDomElement values = appendChild(to, kValues);
-    for (const QDomElement &value : childElements(from.firstChildElement(kValues), kValue)) {
-        QDomElement column = appendChild(values, kValue);
-        for (const QDomElement &child : childElements(value))
-            appendChild(column, child.tagName(), child.text());
-    }
-}
 
 // A decimal number of the index; a missing element reads as -1, text that
 // is not a whole number as nothing.
@@ -111,10 +55,8 @@ QString modalFolder()
 // The library's names were checked when it was loaded.
 QByteArray templateDocument(const QString &file)
 {
-    if (file.isEmpty())
-        return QByteArray();
-    const QString path = PathInFolder(modalFolder(), file, QStringLiteral(".xml"));
-    return QFile::exists(path) ? ReadWholeFile(path) : QByteArray();
+    const QString path = ModalTree::DocumentPath(file);
+    return !path.isEmpty() && QFile::exists(path) ? ReadWholeFile(path) : QByteArray();
 }
 
 } // namespace
@@ -122,20 +64,20 @@ QByteArray templateDocument(const QString &file)
 QList<QDomElement> OfferedKinds(const QDomDocument &index)
 {
     QList<QDomElement> kinds;
-    for (const QDomElement &kind : childElements(index.documentElement(), kKind))
-        if (childText(kind, kIsFixed) != QLatin1String("1"))
+    for (const QDomElement &kind : ModalTree::KindsOf(index))
+        if (!ModalTree::IsFixed(kind))
             kinds << kind;
     return kinds;
 }
 
 QList<QDomElement> TemplatesOf(const QDomElement &kind)
 {
-    return childElements(kind, kItem);
+    return ModalTree::Items(kind);
 }
 
 QList<QDomElement> TargetsOf(const QDomDocument &targets)
 {
-    return childElements(targets.documentElement(), kKind);
+    return TargetStore::KindsOf(targets);
 }
 
 BackupRows OfferedRows(const QDomDocument &index, const QDomDocument &targets)
@@ -172,21 +114,18 @@ void BackupWriter::append(const QByteArray &bytes)
 
 void BackupWriter::appendKind(QDomElement index, const KindRow &row, const ProgressStep &step)
 {
-    QDomElement kind = appendChild(index, kKind);
-    appendChild(kind, kCaption, childText(row.kind, kCaption));
-    appendChild(kind, kID, childText(row.kind, kID));
-    appendChild(kind, kIsFixed, QStringLiteral("0"));
+    QDomElement kind = ModalTree::CopyKind(index, row.kind);
+    // The fixed kind's copies are never backed up: every kind in a backup
+    // is an ordinary one.
+    SetChildText(kind, kIsFixed, QStringLiteral("0"));
     for (const TemplateRow &templateRow : row.templates) {
         step();
         if (!templateRow.ticked)
             continue;
-        const QString file = childText(templateRow.item, kFile);
-        QDomElement item = appendChild(kind, kItem);
-        appendChild(item, kFile, file);
-        appendChild(item, kCaption, childText(templateRow.item, kCaption));
-        const QByteArray bytes = templateDocument(file);
-        appendChild(item, kBegin, QString::number(m_file.pos()));
-        appendChild(item, kSize, QString::number(bytes.size()));
+        QDomElement item = ModalTree::CopyItem(kind, templateRow.item);
+        const QByteArray bytes = templateDocument(ModalTree::File(item));
+        AppendChild(item, kBegin, QString::number(m_file.pos()));
+        AppendChild(item, kSize, QString::number(bytes.size()));
         append(bytes);
     }
 }
@@ -197,11 +136,11 @@ void BackupWriter::appendTargets(QDomElement index, const QList<TargetRow> &rows
     for (const TargetRow &row : rows) {
         step();
         if (row.ticked)
-            copyTarget(row.kind, appendChild(targets.documentElement(), kKind));
+            TargetStore::CopyKind(targets, row.kind);
     }
     const QByteArray bytes = SerializeXml(targets);
-    appendChild(index, kTargetBegin, QString::number(m_file.pos()));
-    appendChild(index, kTargetSize, QString::number(bytes.size()));
+    AppendChild(index, kTargetBegin, QString::number(m_file.pos()));
+    AppendChild(index, kTargetSize, QString::number(bytes.size()));
     append(bytes);
     step();
 }
@@ -274,12 +213,12 @@ void BackupFile::checkIndex() const
     const QDomElement root = m_index.documentElement();
     if (root.tagName() != kModalTree)
         refuse(QStringLiteral("索引的根元素不是“%1”。").arg(kModalTree));
-    for (const QDomElement &child : childElements(root))
+    for (const QDomElement &child : ChildElements(root))
         if (child.tagName() != kKind && child.tagName() != kTargetBegin && child.tagName() != kTargetSize)
             refuse(QStringLiteral("索引中有不属于备份的元素“%1”。").arg(child.tagName()));
-    for (const QDomElement &kind : childElements(root, kKind)) {
+    for (const QDomElement &kind : ModalTree::KindsOf(m_index)) {
         for (const QDomElement &item : TemplatesOf(kind)) {
-            const QString file = childText(item, kFile);
+            const QString file = ModalTree::File(item);
             if (!file.isEmpty() && !IsPlainFileName(file))
                 refuse(QStringLiteral("模板文件名“%1”含有路径。").arg(file));
             const std::optional<qint64> begin = indexNumber(item, kBegin);
@@ -331,10 +270,10 @@ void BackupFile::checkRangesApart() const
     };
     const QDomElement root = m_index.documentElement();
     // An entry without a "File" has no document to write.
-    for (const QDomElement &kind : childElements(root, kKind))
+    for (const QDomElement &kind : ModalTree::KindsOf(m_index))
         for (const QDomElement &item : TemplatesOf(kind))
-            if (!childText(item, kFile).isEmpty())
-                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(childText(item, kFile)));
+            if (!ModalTree::File(item).isEmpty())
+                add(item, kBegin, kSize, QStringLiteral("模板“%1”").arg(ModalTree::File(item)));
     add(root, kTargetBegin, kTargetSize, QStringLiteral("对象数据"));
     // Stable: of ranges that start alike, the two named come first in the index.
     std::stable_sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
@@ -371,35 +310,16 @@ QByteArray BackupFile::TemplateBytes(const QDomElement &item)
 
 namespace {
 
-// The library's category of that "ID"; a category without one counts as "0".
-QDomElement findKind(const QDomDocument &library, const QString &id)
-{
-    for (const QDomElement &kind : childElements(library.documentElement())) {
-        const QDomElement own = kind.firstChildElement(kID);
-        if ((own.isNull() ? QStringLiteral("0") : own.text()) == id)
-            return kind;
-    }
-    return QDomElement();
-}
-
-QDomElement findTarget(const QDomDocument &store, const QString &kindName)
-{
-    for (const QDomElement &kind : childElements(store.documentElement()))
-        if (childText(kind, kKindName) == kindName)
-            return kind;
-    return QDomElement();
-}
-
 // How a restore's report names a template: its category and its own
 // caption, as the clerk sees them in the dialog.
 QString templateName(const QDomElement &kind, const QDomElement &item)
 {
-    return QStringLiteral("模板“%1/%2”").arg(DecodeText(childText(kind, kCaption)), DecodeText(childText(item, kCaption)));
+    return QStringLiteral("模板“%1/%2”").arg(ModalTree::Caption(kind), ModalTree::Caption(item));
 }
 
 QString targetName(const QDomElement &kind)
 {
-    return QStringLiteral("对象“%1”").arg(DecodeText(childText(kind, kKindName)));
+    return QStringLiteral("对象“%1”").arg(TargetStore::kindName(kind));
 }
 
 // Every template document a restore writes must fit on the disk before the
@@ -424,11 +344,11 @@ void checkRoom(const QString &folder, qint64 bytes, qsizetype files)
 // go in together at commit().
 class TemplateMerge {
 public:
-    TemplateMerge(BackupFile &backup, bool overwrite, RestoreReport &report)
-        : m_backup(backup), m_overwrite(overwrite), m_report(report)
+    TemplateMerge(BackupFile &backup, const TemplateCheck &check, bool overwrite, RestoreReport &report)
+        : m_backup(backup), m_check(check), m_overwrite(overwrite), m_report(report)
     {
     }
-    void mergeKind(const KindRow &row, const QDomDocument &library);
+    void mergeKind(const KindRow &row, ModalTree &library);
     void commit();
 
 private:
@@ -439,6 +359,7 @@ private:
     QString takeTemplate(const QDomElement &item);
 
     BackupFile &m_backup;
+    const TemplateCheck &m_check;
     const bool m_overwrite;
     RestoreReport &m_report;
     // The items whose documents go in: read again at commit(), so that only
@@ -454,7 +375,7 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
 {
     TemplatesByFile byFile;
     for (const QDomElement &item : TemplatesOf(kind)) {
-        const QString file = childText(item, kFile);
+        const QString file = ModalTree::File(item);
         if (!byFile.contains(file))
             byFile.insert(file, item);
     }
@@ -466,12 +387,12 @@ TemplateMerge::TemplatesByFile TemplateMerge::templatesByFile(const QDomElement 
 // refused, empty otherwise.
 QString TemplateMerge::takeTemplate(const QDomElement &item)
 {
-    const QString file = childText(item, kFile);
+    const QString file = ModalTree::File(item);
     const QByteArray bytes = m_backup.TemplateBytes(item);
     if (file.isEmpty() || bytes.isEmpty())
         return QString();
     try {
-        CheckTemplateBytes(bytes, QStringLiteral("%1 中的 %2.xml").arg(QFileInfo(m_backup.path()).fileName(), file));
+        m_check(bytes, QStringLiteral("%1 中的 %2.xml").arg(QFileInfo(m_backup.path()).fileName(), file));
     } catch (const QmError &error) {
         return QStringLiteral("备份中的模板文件已损坏。") + error.message();
     }
@@ -496,26 +417,18 @@ void TemplateMerge::mergeTemplate(QDomElement kind, TemplatesByFile &present, co
         m_report.skipped.append({name, damage});
         return;
     }
-    if (found.isNull()) {
-        QDomElement added = appendChild(kind, kItem);
-        appendChild(added, kFile, childText(item, kFile));
-        appendChild(added, kCaption, childText(item, kCaption));
-        present.insert(childText(item, kFile), added);
-    }
+    if (found.isNull())
+        present.insert(ModalTree::File(item), ModalTree::CopyItem(kind, item));
     m_report.restored << name;
 }
 
-void TemplateMerge::mergeKind(const KindRow &row, const QDomDocument &library)
+void TemplateMerge::mergeKind(const KindRow &row, ModalTree &library)
 {
-    QDomElement kind = findKind(library, childText(row.kind, kID));
-    if (kind.isNull()) {
-        kind = appendChild(library.documentElement(), kKind);
-        for (const QString &name : {kCaption, kID, kIsFixed})
-            appendChild(kind, name, childText(row.kind, name));
-    } else if (m_overwrite) {
-        setChildText(kind, kCaption, childText(row.kind, kCaption));
-        setChildText(kind, kIsFixed, childText(row.kind, kIsFixed));
-    }
+    QDomElement kind = library.FindKind(ChildText(row.kind, kID));
+    if (kind.isNull())
+        kind = ModalTree::CopyKind(library.Document().documentElement(), row.kind);
+    else if (m_overwrite)
+        ModalTree::TakeKindTexts(kind, row.kind);
     TemplatesByFile present = templatesByFile(kind);
     for (const TemplateRow &templateRow : row.templates)
         if (templateRow.ticked)
@@ -527,24 +440,21 @@ void TemplateMerge::commit()
     checkRoom(modalFolder(), m_documentBytes, m_documents.size());
     AtomicFileSet documents(modalFolder());
     for (const QDomElement &item : m_documents)
-        documents.add(childText(item, kFile) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
+        documents.add(ModalTree::File(item) + QStringLiteral(".xml"), m_backup.TemplateBytes(item));
     documents.commit();
 }
 
 // Whether the data object went in; one of that name is kept unless
 // `overwrite`.
-bool mergeTarget(const QDomElement &from, const QDomDocument &store, bool overwrite)
+bool mergeTarget(const QDomElement &from, TargetStore &store, bool overwrite)
 {
-    QDomElement kind = findTarget(store, childText(from, kKindName));
-    if (kind.isNull()) {
-        kind = appendChild(store.documentElement(), kKind);
-    } else if (overwrite) {
-        while (kind.hasChildNodes())
-            kind.removeChild(kind.firstChild());
-    } else {
+    const QDomElement kind = store.FindKind(TargetStore::kindName(from));
+    if (kind.isNull())
+        store.AddKindCopy(from);
+    else if (overwrite)
+        store.ReplaceKind(kind, from);
+    else
         return false;
-    }
-    copyTarget(from, kind);
     return true;
 }
 
@@ -555,19 +465,22 @@ RestoreReport RestoreBackup(BackupFile &backup, const BackupRows &rows, const Re
 {
     QDir().mkpath(modalFolder());
     RestoreReport report;
-    TemplateMerge templates(backup, overwrite, report);
+    TemplateMerge templates(backup, into.checkTemplate, overwrite, report);
     for (const KindRow &row : rows.kinds) {
         step();
         if (row.ticked)
-            templates.mergeKind(row, into.library);
+            templates.mergeKind(row, *into.library);
     }
     templates.commit();
-    into.saveLibrary();
-    const QDomDocument store = into.store->document();
-    for (const TargetRow &row : rows.targets) {
-        step();
-        if (row.ticked)
-            (mergeTarget(row.kind, store, overwrite) ? report.restored : report.kept) << targetName(row.kind);
+    into.library->Save();
+    {
+        // The store is written once, when every data object is in.
+        const TargetStore::SaveHold hold(*into.store);
+        for (const TargetRow &row : rows.targets) {
+            step();
+            if (row.ticked)
+                (mergeTarget(row.kind, *into.store, overwrite) ? report.restored : report.kept) << targetName(row.kind);
+        }
     }
     into.store->SaveStore();
     return report;

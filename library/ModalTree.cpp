@@ -1,4 +1,4 @@
-#include "app/ModalTree.h"
+#include "library/ModalTree.h"
 
 #include "common/AtomicFile.h"
 #include "common/EncodedText.h"
@@ -7,7 +7,6 @@
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
-#include "page/TemplateDocument.h"
 
 #include <QDir>
 
@@ -25,22 +24,6 @@ bool isBlankOrControl(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control;
 }
 
-QList<QDomElement> childrenNamed(const QDomElement &parent, const QString &name)
-{
-    QList<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
-        children << child;
-    return children;
-}
-
-QDomElement appendTextChild(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.ownerDocument().createElement(name);
-    child.appendChild(parent.ownerDocument().createTextNode(text));
-    parent.appendChild(child);
-    return child;
-}
-
 } // namespace
 
 QString TrimName(const QString &name)
@@ -52,23 +35,6 @@ QString TrimName(const QString &name)
     while (last > first && isBlankOrControl(name[last - 1]))
         --last;
     return name.mid(first, last - first);
-}
-
-QString ChildText(const QDomElement &parent, const QString &name)
-{
-    return parent.firstChildElement(name).text();
-}
-
-void SetChildText(QDomElement parent, const QString &name, const QString &text)
-{
-    QDomElement child = parent.firstChildElement(name);
-    if (child.isNull()) {
-        appendTextChild(parent, name, text);
-        return;
-    }
-    while (child.hasChildNodes())
-        child.removeChild(child.firstChild());
-    child.appendChild(parent.ownerDocument().createTextNode(text));
 }
 
 QString ModalTree::FilePath()
@@ -88,7 +54,7 @@ namespace {
 QDomDocument loadIndex(const QString &path)
 {
     QDomDocument doc = LoadXmlFile(path);
-    for (const QDomElement &kind : childrenNamed(doc.documentElement(), kKind))
+    for (const QDomElement &kind : ModalTree::KindsOf(doc))
         for (const QDomElement &item : ModalTree::Items(kind))
             if (const QString file = ModalTree::File(item); !file.isEmpty() && !IsPlainFileName(file))
                 throw QmError(QStringLiteral("文件“%1”中模板“%2”的文件名“%3”无效：文件名不能含有路径。")
@@ -121,14 +87,14 @@ void ModalTree::Save() const
     SaveXmlFile(m_doc, FilePath());
 }
 
-QList<QDomElement> ModalTree::Kinds() const
+QList<QDomElement> ModalTree::KindsOf(const QDomDocument &index)
 {
-    return childrenNamed(m_doc.documentElement(), kKind);
+    return ChildElements(index.documentElement(), kKind);
 }
 
 QList<QDomElement> ModalTree::Items(const QDomElement &kind)
 {
-    return childrenNamed(kind, kItem);
+    return ChildElements(kind, kItem);
 }
 
 bool ModalTree::IsFixed(const QDomElement &kind)
@@ -152,16 +118,26 @@ QDomElement ModalTree::FindFixedCopy(const QDomElement &item) const
     return QDomElement();
 }
 
+QDomElement ModalTree::FindKind(const QString &id) const
+{
+    for (const QDomElement &kind : Kinds()) {
+        const QDomElement own = kind.firstChildElement(QStringLiteral("ID"));
+        if ((own.isNull() ? QStringLiteral("0") : own.text()) == id)
+            return kind;
+    }
+    return QDomElement();
+}
+
 QString ModalTree::Caption(const QDomElement &element)
 {
-    return DecodeText(ChildText(element, kCaption));
+    return DecodedChildText(element, kCaption);
 }
 
 QDomElement ModalTree::AddKind(const QString &name)
 {
     QDomElement kind = m_doc.createElement(kKind);
-    appendTextChild(kind, kCaption, EncodeText(TrimName(name)));
-    appendTextChild(kind, QStringLiteral("ID"), NewID());
+    AppendChild(kind, kCaption, EncodeText(TrimName(name)));
+    AppendChild(kind, QStringLiteral("ID"), NewID());
     m_doc.documentElement().appendChild(kind);
     return kind;
 }
@@ -169,8 +145,8 @@ QDomElement ModalTree::AddKind(const QString &name)
 QDomElement ModalTree::AddItem(QDomElement kind, const QString &name, const QString &file)
 {
     QDomElement item = kind.ownerDocument().createElement(kItem);
-    appendTextChild(item, kFile, file);
-    appendTextChild(item, kCaption, EncodeText(TrimName(name)));
+    AppendChild(item, kFile, file);
+    AppendChild(item, kCaption, EncodeText(TrimName(name)));
     kind.appendChild(item);
     return item;
 }
@@ -181,10 +157,10 @@ QDomElement ModalTree::AddFixedCopy(const QDomElement &kind, const QDomElement &
     if (fixed.isNull())
         return QDomElement();
     QDomElement copy = m_doc.createElement(kItem);
-    appendTextChild(copy, QStringLiteral("KindID"), ChildText(kind, QStringLiteral("ID")));
-    appendTextChild(copy, QStringLiteral("KindCaption"), ChildText(kind, kCaption));
-    appendTextChild(copy, kFile, File(item));
-    appendTextChild(copy, kCaption, ChildText(item, kCaption));
+    AppendChild(copy, QStringLiteral("KindID"), ChildText(kind, QStringLiteral("ID")));
+    AppendChild(copy, QStringLiteral("KindCaption"), ChildText(kind, kCaption));
+    AppendChild(copy, kFile, File(item));
+    AppendChild(copy, kCaption, ChildText(item, kCaption));
     fixed.appendChild(copy);
     return copy;
 }
@@ -194,18 +170,31 @@ void ModalTree::Rename(QDomElement element, const QString &name)
     SetChildText(element, kCaption, EncodeText(TrimName(name)));
 }
 
+QDomElement ModalTree::CopyKind(QDomElement root, const QDomElement &kind)
+{
+    QDomElement copy = AppendChild(root, kKind);
+    for (const QString &name : {kCaption, QStringLiteral("ID"), QStringLiteral("IsFixed")})
+        AppendChild(copy, name, ChildText(kind, name));
+    return copy;
+}
+
+QDomElement ModalTree::CopyItem(QDomElement kind, const QDomElement &item)
+{
+    QDomElement copy = AppendChild(kind, kItem);
+    AppendChild(copy, kFile, File(item));
+    AppendChild(copy, kCaption, ChildText(item, kCaption));
+    return copy;
+}
+
+void ModalTree::TakeKindTexts(QDomElement kind, const QDomElement &from)
+{
+    SetChildText(kind, kCaption, ChildText(from, kCaption));
+    SetChildText(kind, QStringLiteral("IsFixed"), ChildText(from, QStringLiteral("IsFixed")));
+}
+
 void ModalTree::Remove(QDomElement element)
 {
     element.parentNode().removeChild(element);
-}
-
-void CheckImportableTemplate(const QString &path)
-{
-    const QDomDocument doc = LoadXmlFile(path);
-    if (doc.documentElement().tagName() != QLatin1String("PRINT"))
-        throw QmError(QStringLiteral("无效的模板文件！"));
-    // What opening would refuse is not taken into the library.
-    CheckTemplateDocument(doc, path);
 }
 
 void CopyTemplateFile(const QString &from, const QString &to)

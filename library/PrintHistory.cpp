@@ -1,18 +1,13 @@
-#include "app/PrintHistory.h"
+#include "library/PrintHistory.h"
 
-#include "app/HistoryFile.h"
-#include "app/HistoryPictures.h"
-#include "app/ModalTree.h"
 #include "common/AtomicFile.h"
-#include "common/NewID.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
 #include "common/SafeName.h"
 #include "common/XmlFile.h"
-#include "controls/TQmImage.h"
-#include "page/TargetBinding.h"
-#include "page/TemplateDocument.h"
-#include "page/Unt_Page.h"
+#include "library/HistoryFile.h"
+#include "library/HistoryPictures.h"
+#include "library/ModalTree.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -47,26 +42,21 @@ const QByteArray kPackedMark = QByteArrayLiteral("QMZ\x01");
 // snapshot that packs larger (hundreds of controls) is written plain.
 constexpr qsizetype kMaxPackedBytes = kMaxXmlBytes / 2048;
 
-bool isPacked(const QString &path)
+} // namespace
+
+bool IsPackedSnapshot(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(kPackedMark.size()) == kPackedMark;
 }
 
-// The page with its values, as the page saves itself, its pictures kept in
-// the history's picture store.
-void writeSnapshot(TfrmPage &page, const QString &path)
+void WriteSnapshotDocument(QDomDocument &snapshot, const QString &path)
 {
-    QDomDocument snapshot = PageToDocument(page, true);
     MoveSnapshotPicturesApart(snapshot);
     const QByteArray document = SerializeXml(snapshot);
     const QByteArray packed = kPackedMark + qCompress(document, 9);
     WriteFileAtomically(path, packed.size() <= kMaxPackedBytes ? packed : document);
-    for (TQmControl *control : page.ControlsInDocumentOrder())
-        SaveBoundValue(*control, false);
 }
-
-} // namespace
 
 QByteArray SnapshotDocument(const QString &path)
 {
@@ -84,32 +74,6 @@ QByteArray SnapshotDocument(const QString &path)
     return document.size() == qsizetype(claimed) ? document : stored;
 }
 
-QString LoadSnapshot(TfrmPage &page, const QString &file)
-{
-    const QString path = SnapshotPath(file);
-    // Older snapshots open exactly as they always did.
-    if (isPacked(path))
-        page.LoadDocumentBytes(SnapshotDocument(path), path);
-    else
-        page.LoadDocument(path);
-    if (SnapshotPictureNames(path).isEmpty())
-        return QString();
-    QStringList problems;
-    const QDomElement root = ParseXml(SnapshotDocument(path), path).documentElement();
-    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-        const QString name = element.firstChildElement(QStringLiteral("HistoryPicture")).text().trimmed();
-        auto *image = qobject_cast<TQmImage *>(page.ControlNamed(ChildText(element, QStringLiteral("Name"))));
-        if (name.isEmpty() || !image)
-            continue;
-        try {
-            image->SetPictureBytes(HistoryPicture(name));
-        } catch (const QmError &error) {
-            problems << error.message();
-        }
-    }
-    return problems.join(QLatin1Char('\n'));
-}
-
 QString SnapshotPath(const QString &file)
 {
     if (file.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
@@ -117,10 +81,8 @@ QString SnapshotPath(const QString &file)
     return PathInFolder(ProgramPath(QStringLiteral("History")), file, QStringLiteral(".xml"));
 }
 
-QString RecordPrint(TfrmPage &page, const QDomElement &entry, const QDateTime &when)
+void AddPrintRecords(HistoryFile &history, const QDomElement &entry, const QString &file, const QDateTime &when)
 {
-    HistoryFile history = HistoryFile::Take();
-    const QString file = NewID();
     const QString name = ChildText(entry, QStringLiteral("Caption"));
     const QString itemId = ModalTree::File(entry);
     const QDomElement kind = entry.parentNode().toElement();
@@ -131,10 +93,7 @@ QString RecordPrint(TfrmPage &page, const QDomElement &entry, const QDateTime &w
     history.AddHistoryItem(history.FindOrAddHistoryKind(ChildText(kind, QStringLiteral("ID")),
                                                         ChildText(kind, QStringLiteral("Caption"))),
                            itemId, name, file, when);
-    writeSnapshot(page, SnapshotPath(file));
     history.AddRecentEntry(name, file, when);
-    history.Save();
-    return file;
 }
 
 QDate ReadHistoryDate(const QString &text)

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/XmlFile.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QList>
@@ -9,11 +11,6 @@ namespace qm {
 // Names typed by the clerk are stored without blanks and control characters
 // at either end.
 QString TrimName(const QString &name);
-
-// Text of the first child element called `name`; a missing child reads empty.
-QString ChildText(const QDomElement &parent, const QString &name);
-// Sets that child's text, appending the child when it is missing.
-void SetChildText(QDomElement parent, const QString &name, const QString &text);
 
 // The template library index "ModalTree.xml": kinds in display order, each
 // holding template entries; the first kind, marked "IsFixed" 1, holds quick
@@ -40,13 +37,19 @@ public:
     // The index in memory: what is changed through it is changed here.
     QDomDocument Document() const { return m_doc; }
 
-    QList<QDomElement> Kinds() const;
+    QList<QDomElement> Kinds() const { return KindsOf(m_doc); }
+    // The kinds of an index document; a backup's index has the same form.
+    static QList<QDomElement> KindsOf(const QDomDocument &index);
     static QList<QDomElement> Items(const QDomElement &kind);
     static bool IsFixed(const QDomElement &kind);
     // The first kind when it is marked fixed: copies go nowhere else.
     QDomElement FixedKind() const;
     // The copy in the fixed kind with the same "File" and "Caption" texts.
     QDomElement FindFixedCopy(const QDomElement &item) const;
+
+    // The kind whose "ID" is `id`, a kind without one counting as "0"; null
+    // when there is none.
+    QDomElement FindKind(const QString &id) const;
 
     // A name as shown: the element's decoded "Caption".
     static QString Caption(const QDomElement &element);
@@ -57,17 +60,22 @@ public:
     // Appends the copy of `item` of `kind` to the fixed kind; null without one.
     QDomElement AddFixedCopy(const QDomElement &kind, const QDomElement &item);
     static void Rename(QDomElement element, const QString &name);
+
+    // Kinds and entries taken over from another index (a backup's) keep
+    // their stored texts: captions stay encoded as they were written.
+    // Appends to `root`, an index's root, a kind with the "Caption", "ID"
+    // and "IsFixed" of `kind`, without entries.
+    static QDomElement CopyKind(QDomElement root, const QDomElement &kind);
+    // Appends to `kind` an entry with the "File" and "Caption" of `item`.
+    static QDomElement CopyItem(QDomElement kind, const QDomElement &item);
+    // `kind` takes the "Caption" and "IsFixed" of `from`.
+    static void TakeKindTexts(QDomElement kind, const QDomElement &from);
     static void Remove(QDomElement element);
 
 private:
     QDomDocument m_doc;
     QString m_saveRefusal = QStringLiteral("模板库尚未读取。");
 };
-
-// Throws QmError unless `path` is a well-formed template document (top-level
-// element "PRINT") that opening takes: the parser's message, "无效的模板文件！",
-// or the reader's refusal (two controls of one name, too many controls).
-void CheckImportableTemplate(const QString &path);
 
 // Copies a template document byte for byte, replacing the target atomically;
 // throws QmError naming the file.

@@ -1,4 +1,4 @@
-#include "app/HistoryFile.h"
+#include "library/HistoryFile.h"
 
 #include "common/AtomicFile.h"
 #include "common/FilePort.h"

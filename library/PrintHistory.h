@@ -1,13 +1,15 @@
 #pragma once
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 #include <QTime>
 
 namespace qm {
 
-class TfrmPage;
+class HistoryFile;
 
 // "History/" + file + ".xml": a print's snapshot. Snapshots are named by
 // the program, but the name comes back from History.xml, which anyone may
@@ -24,23 +26,22 @@ QString SnapshotPath(const QString &file);
 // limits, for the XML reader to refuse as any unreadable snapshot. Throws
 // QmError naming the file when it cannot be read.
 QByteArray SnapshotDocument(const QString &path);
+// Whether the file at `path` is a packed snapshot; false also when it
+// cannot be read.
+bool IsPackedSnapshot(const QString &path);
 
-// Shows the snapshot `file` on `page`, its pictures taken from the
-// history's picture store (older snapshots carry their own). Returns what
-// keeps a picture from showing (the values show all the same), empty when
-// nothing does. Throws QmError, as the page's LoadDocument does, for a
-// snapshot that cannot be read; a missing one leaves the page empty.
-QString LoadSnapshot(TfrmPage &page, const QString &file);
+// Writes a snapshot document (the page with its values) to `path`
+// atomically: its pictures go into the history's picture store, the rest is
+// packed unless packing would make it too large to unpack safely. Throws
+// QmError naming the file that cannot be written.
+void WriteSnapshotDocument(QDomDocument &snapshot, const QString &path);
 
-// Keeps a print of the library entry `entry` (an "Item" of ModalTree.xml)
-// shown on `page`: a snapshot of the page with its values under a new
-// name (its pictures kept once in the history's picture store), a record
-// under the entry's kind (and, for a copy in the fixed kind, one more under
-// the template's own kind, both naming the snapshot), and
-// the print at the top of the recent list. Needs no window, so every way of
-// printing records alike. Returns the snapshot's name. Throws QmError
-// naming the file that cannot be written; History.xml then stays as it was.
-QString RecordPrint(TfrmPage &page, const QDomElement &entry, const QDateTime &when = QDateTime::currentDateTime());
+// The records of a print of the library entry `entry` (an "Item" of
+// ModalTree.xml) whose snapshot is `file`: one under the entry's kind (and,
+// for a copy in the fixed kind, one more under the template's own kind,
+// both naming the snapshot) and the print at the top of the recent list.
+// Changes `history` in memory only.
+void AddPrintRecords(HistoryFile &history, const QDomElement &entry, const QString &file, const QDateTime &when);
 
 // A record's "Date" and "Time" read back: three numbers for year, month and
 // day, two or three for hours, minutes and seconds, whatever separates

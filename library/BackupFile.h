@@ -13,6 +13,7 @@
 
 namespace qm {
 
+class ModalTree;
 class TargetStore;
 
 // A backup file ("*.QMP") packs chosen templates and data objects into one
@@ -122,12 +123,17 @@ private:
 // What a clerk is told first about a file that is no whole backup.
 inline const QString kDamagedBackup = QStringLiteral("备份文件不完整或已损坏。");
 
-// Where a restore goes: the library index in memory, how to write it to its
-// file, and the data object store.
+// Throws QmError, naming the document `sourceName`, unless a template
+// document's bytes would open as a template; only the page can tell
+// (page/TemplateDocument: CheckTemplateBytes).
+using TemplateCheck = std::function<void(const QByteArray &bytes, const QString &sourceName)>;
+
+// Where a restore goes: the library index in memory, the data object store,
+// and the check every template document passes before it goes in.
 struct RestoreInto {
-    QDomDocument library;
-    std::function<void()> saveLibrary;
+    ModalTree *library = nullptr;
     TargetStore *store = nullptr;
+    TemplateCheck checkTemplate;
 };
 
 // What a restore did with each ticked template ("模板“category/template”")
