@@ -32,10 +32,11 @@ install_missing() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# QM_WERROR=ON makes compiler warnings errors (CI sets it); off by default, so
+# a newer compiler's new warning never stops a set-up.
 build() {
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  fi
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${QM_WERROR:-OFF}"
   cmake --build "$build" --parallel "$(nproc)"
 }
 

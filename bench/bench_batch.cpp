@@ -57,7 +57,7 @@ Sheet records(const TfrmPage &page)
         for (int i = 0; i < kTextFields; ++i)
             cells << QStringLiteral("收款单位%1-%2").arg(r).arg(i);
         cells << QString::number(1000 + r * 12.34, 'f', 2);
-        sheet.records.append({r + 2, cells});
+        sheet.records.append({r + 2, cells, {}});
     }
     return sheet;
 }

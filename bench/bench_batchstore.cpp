@@ -99,7 +99,7 @@ Sheet records(const TfrmPage &page, int run)
         QStringList cells;
         for (int i = 0; i < sheet.header.size(); ++i)
             cells << QStringLiteral("第%1轮%2号-%3").arg(run).arg(r).arg(i);
-        sheet.records.append({r + 2, cells});
+        sheet.records.append({r + 2, cells, {}});
     }
     return sheet;
 }

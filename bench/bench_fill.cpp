@@ -74,7 +74,7 @@ int runCase(const Case &one)
     field->setMMHeight(one.mmHeight);
     Sheet sheet;
     sheet.header << field->Name();
-    sheet.records.append({2, {hugeCell(one.characters)}});
+    sheet.records.append({2, {hugeCell(one.characters)}, {}});
     const BatchRecords records(page, sheet);
     const long before = peakMegabytes();
 

@@ -1,5 +1,6 @@
 #pragma once
 // File systems that refuse writes as a full disk does, also for root.
+// Linux-only (mount, rlimit): only the Linux-only suites include it.
 #include <QDir>
 #include <QFile>
 #include <QString>

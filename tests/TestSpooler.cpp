@@ -1,3 +1,4 @@
+// Linux-only (see TestSpooler.h).
 #include "tests/TestSpooler.h"
 
 #include <QDeadlineTimer>

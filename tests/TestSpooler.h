@@ -4,6 +4,7 @@
 // program started with Environment() prints through it as through any CUPS
 // server, and what Qt sends (a PDF) comes out unchanged, to be read back
 // with TestPdf.h. Needs cupsd (./setup.sh installs it) and root, as CI runs.
+// Linux-only, as CUPS is.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,6 +1,7 @@
 // Backup and restore of the library: the file's layout, the merge rules,
 // backup files from outside, failures half way, and the dialog as the clerk
-// uses it.
+// uses it. Linux-only: the full-disk cases mount a tmpfs and limit the file
+// size with rlimit.
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"

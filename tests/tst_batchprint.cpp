@@ -82,7 +82,7 @@ Sheet payments(const QList<QStringList> &records)
     Sheet sheet;
     sheet.header = {"名称", "金额", " qm2 ", "备注"};
     for (int i = 0; i < records.size(); ++i)
-        sheet.records.append({i + 2, records[i]});
+        sheet.records.append({i + 2, records[i], {}});
     return sheet;
 }
 
@@ -523,7 +523,7 @@ private slots:
         year->setProperty("YearSize", twoDigits);
         Sheet sheet;
         sheet.header = {"Qm6"};
-        sheet.records.append({2, {cell}});
+        sheet.records.append({2, {cell}, {}});
         const BatchRecords records(*m_page, sheet);
         QVERIFY(!records.FillRecord(0));
         QCOMPARE(ValueText(year), shown);
@@ -634,7 +634,7 @@ private slots:
         }
         Sheet sheet;
         sheet.header = {"Qm6"};
-        sheet.records.append({2, {cell}});
+        sheet.records.append({2, {cell}, {}});
         const BatchRecords records(*m_page, sheet);
         QVERIFY(!records.FillRecord(0));
         QCOMPARE(ValueText(m_page->ControlNamed("Qm6")), cell);

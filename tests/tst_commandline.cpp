@@ -1,5 +1,6 @@
 // The program run from the command line, as automation runs it: a process
-// of the built executable in a temporary program folder.
+// of the built executable in a temporary program folder. Linux-only: it
+// prints through a CUPS scheduler of its own and fills a mounted tmpfs.
 #include "app/CommandLine.h"
 #include "common/InstanceLock.h"
 #include "library/HistoryFile.h"

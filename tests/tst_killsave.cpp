@@ -1,6 +1,7 @@
 // A copy of the program killed in the middle of saving: each file it writes
 // is afterwards the old or the new version, whole, and what the cut-short
-// save left behind is gone after the next start's clean-up.
+// save left behind is gone after the next start's clean-up. Linux-only:
+// the copy is a forked child.
 #include "app/Startup.h"
 #include "common/ProgramFolder.h"
 #include "common/Settings.h"

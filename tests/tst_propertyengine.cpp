@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(page.ran, QStringList{"ChooseTarget@Qm1"});
 
         // Any other method name, even a real slot, binds nothing.
-        for (const QString &name : {"deleteLater", "RunHandler", "NoSuchHandler", ""}) {
+        for (const QString name : {"deleteLater", "RunHandler", "NoSuchHandler", ""}) {
             writeText(&control, "OnChange", name, &page);
             QVERIFY2(!control.m_onChange.IsBound(), qPrintable(name));
         }

@@ -1,5 +1,7 @@
 // The program's own files under full disks, interrupted saves and a second
 // copy of the program on the same folder; files written as one set.
+// Linux-only: full disks are a mounted tmpfs or an rlimit, the second copy a
+// forked child.
 #include "app/Startup.h"
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"

@@ -1,3 +1,4 @@
+// Linux-only: the full-disk cases limit the file size with rlimit.
 #include "common/EncodedText.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"

@@ -1,4 +1,5 @@
 // Prints through the program's own commands in a temporary program folder.
+// Linux-only, as the CUPS test that runs it.
 // Usage:
 //   cups_print calibrate PRINTER
 //       "打印基准点" with the template shown: the printer chosen in the

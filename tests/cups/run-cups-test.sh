@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End to end through a real spooler, on two cups-pdf queues:
+# End to end through a real spooler, on two cups-pdf queues (Linux-only):
 # - one as cups-pdf comes, printable to the paper's edge: the program's print
 #   command sends a page; the PDF that comes out must have the template's
 #   size and carry the values where the default offsets put them; once the
