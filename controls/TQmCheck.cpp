@@ -1,6 +1,5 @@
 #include "controls/TQmCheck.h"
 
-#include "common/DelimitedText.h"
 #include "common/HintBox.h"
 #include "common/ProgramFolder.h"
 #include "common/QmError.h"
@@ -109,18 +108,13 @@ void TQmCheck::setChecked(bool checked)
     update(); // the mark shows even when no picture set matches
 }
 
-// Every member of a group carries the same SynControl naming all members;
-// a control that merely shares a name is not a member.
 void TQmCheck::uncheckGroupMembers()
 {
-    const QString group = SynControl().trimmed();
-    if (group.isEmpty())
-        return;
-    for (const QString &name : SplitDelimited(group, u';')) {
-        auto *member = qobject_cast<TQmCheck *>(FindPageControl(this, name));
-        if (member && member != this && member->SynControl().compare(SynControl(), Qt::CaseInsensitive) == 0)
-            member->setChecked(false);
-    }
+    // Written directly, not through the value's text: a check mark works
+    // without the control description.
+    for (TQmControl *member : SyncGroupMembers(this))
+        if (auto *check = qobject_cast<TQmCheck *>(member))
+            check->setChecked(false);
 }
 
 QString TQmCheck::pictureSetKey() const

@@ -25,6 +25,9 @@ public:
 
     // Draws the value on the printer at its place on the paper form.
     void PrintSelf(PrintCanvas *canvas) override;
+    ValueKind Kind() const override { return ValueKind::Check; }
+    // The box's size is its Size property.
+    bool CanResize() const override { return false; }
 
     int CheckStyle() const { return m_checkStyle; }
     void setCheckStyle(int style);

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Geometry.h"
+#include "controls/ControlValue.h"
 #include "controls/TFont.h"
 #include "rtti/EventBinding.h"
 
@@ -97,6 +98,17 @@ public:
     // neighbouring boxes. Only one-line texts can; a field set to shrink its
     // font to fit never does.
     virtual bool OverflowsBox() const { return false; }
+
+    // The kind of value the control holds; None for controls without one.
+    virtual ValueKind Kind() const { return ValueKind::None; }
+    // Whether the designer's grab handles resize the control; a class whose
+    // size follows a property of its own keeps it.
+    virtual bool CanResize() const { return true; }
+
+    // What leaving the field does before the platform's own focus-leave step
+    // (a money edit rewrites its amount); a value filled in from a list takes
+    // the same step as a typed one. Most classes do nothing.
+    virtual void LeaveEdit() {}
 
     // Windowed controls take part in the Enter order; labels and pictures
     // never take the focus and stay below them.

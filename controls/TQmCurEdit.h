@@ -35,6 +35,7 @@ public:
 
     // Draws the value on the printer at its place on the paper form.
     void PrintSelf(PrintCanvas *canvas) override;
+    ValueKind Kind() const override { return ValueKind::GridAmount; }
 
     double Value() const { return m_value; }
     // Fires the change event when the amount differs.

@@ -182,6 +182,11 @@ void TQmEdit::SetGeometryPixels(Axis axis, Part part, int pixels)
     TQmControl::SetGeometryPixels(axis, part, part == Part::Size ? pixels + 2 * kEditFrameWidth : pixels);
 }
 
+ValueKind TQmEdit::Kind() const
+{
+    return m_moneyChange != 0 ? ValueKind::CapitalAmount : ValueKind::Text;
+}
+
 void TQmEdit::LeaveEdit()
 {
     ConvertMoney();

@@ -42,6 +42,8 @@ public:
     // than the edit.
     void PrintSelf(PrintCanvas *canvas) override;
     bool OverflowsBox() const override;
+    // A money edit (MoneyChange not 0) holds an amount, any other edit text.
+    ValueKind Kind() const override;
 
     // The whole value; the edit shows at most kLongestShownLine characters
     // of it (ShownPart).
@@ -73,10 +75,8 @@ public:
     // the character it followed. The change event stays silent meanwhile.
     void GroupThousands();
 
-    // What leaving the edit does before the platform's own focus-leave step:
-    // a money edit rewrites its amount and hands it to its money grid. A
-    // value filled in from a list takes the same step as a typed one.
-    void LeaveEdit();
+    // A money edit rewrites its amount and hands it to its money grid.
+    void LeaveEdit() override;
 
 protected:
     int GeometryPixels(Axis axis, Part part) const override;

@@ -47,6 +47,8 @@ public:
     // than the combo.
     void PrintSelf(PrintCanvas *canvas) override;
     bool OverflowsBox() const override;
+    // Init only fills the list: a combo listing years still holds text.
+    ValueKind Kind() const override { return ValueKind::ListedText; }
 
     // The whole value; the combo shows at most kLongestShownLine characters
     // of it (ShownPart).
@@ -115,6 +117,7 @@ class TQmYear : public TQmEditComboBox {
     Q_PROPERTY(int YearSize READ YearSize WRITE setYearSize)
 public:
     Q_INVOKABLE explicit TQmYear(QWidget *parent = nullptr);
+    ValueKind Kind() const override { return ValueKind::Year; }
 
     // 1: capital digits, else figures. Rebuilds the list.
     using TQmEditComboBox::CnFont;
@@ -136,6 +139,7 @@ class TQmMonth : public TQmEditComboBox {
     Q_PROPERTY(int CnFont READ CnFont WRITE setCnFont)
 public:
     Q_INVOKABLE explicit TQmMonth(QWidget *parent = nullptr);
+    ValueKind Kind() const override { return ValueKind::Month; }
 
     // 1: cheque capital form, else figures. Rebuilds the list.
     using TQmEditComboBox::CnFont;
@@ -151,6 +155,7 @@ class TQmDay : public TQmEditComboBox {
     Q_PROPERTY(int CnFont READ CnFont WRITE setCnFont)
 public:
     Q_INVOKABLE explicit TQmDay(QWidget *parent = nullptr);
+    ValueKind Kind() const override { return ValueKind::Day; }
 
     // 1: cheque capital form, else figures. Rebuilds the list.
     using TQmEditComboBox::CnFont;

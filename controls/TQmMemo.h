@@ -33,6 +33,7 @@ public:
 
     // Draws the value on the printer at its place on the paper form.
     void PrintSelf(PrintCanvas *canvas) override;
+    ValueKind Kind() const override { return ValueKind::Text; }
 
     // The whole text, lines separated by "\n" ("\r\n" is accepted on writing).
     // The memo shows as much of it as its box can show and print

@@ -1,8 +1,8 @@
 #include "designer/DesignHookUtils.h"
 
-#include "controls/TQmCheck.h"
+#include "controls/TQmControl.h"
+#include "designer/PanelReactions.h"
 #include "page/Unt_Page.h"
-#include "rtti/PropertyEngine.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -33,6 +33,13 @@ Qt::CursorShape cursorOf(int position)
     case 5: return Qt::SizeVerCursor;
     default: return Qt::SizeHorCursor;
     }
+}
+
+// The page and every field control but those that keep their own size.
+bool resizable(const QWidget *widget)
+{
+    const auto *control = qobject_cast<const TQmControl *>(widget);
+    return !control || control->CanResize();
 }
 
 bool isCorner(int position)
@@ -115,7 +122,7 @@ void TGrabHandle::mouseMoveEvent(QMouseEvent *event)
     const int dy = last.y() - cursor.y();
     if (qAbs(dx) < 2 && qAbs(dy) < 2)
         return;
-    if (qobject_cast<TQmCheck *>(m_control))
+    if (!resizable(m_control))
         return;
     QRect bounds = m_control->geometry();
     // Corners apply their horizontal part first, then the vertical one; an
@@ -369,7 +376,7 @@ void TDesignerHook::PlaceHandle(TGrabHandle *handle)
     const int column[3] = {left, middleX, right};
     const int row[3] = {top, middleY, bottom};
     handle->move(column[xs[handle->Position()]], row[ys[handle->Position()]]);
-    const bool plainArrow = SelectionCount() > 1 || qobject_cast<const TQmCheck *>(control);
+    const bool plainArrow = SelectionCount() > 1 || !resizable(control);
     handle->setCursor(plainArrow ? Qt::ArrowCursor : cursorOf(handle->Position()));
     handle->raise();
 }

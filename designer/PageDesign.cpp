@@ -3,6 +3,7 @@
 #include "controls/TQmImage.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
+#include "designer/PanelReactions.h"
 #include "designer/Unt_AttrSet.h"
 #include "designer/Unt_SetTabOrder.h"
 #include "page/TDrawPanel.h"

@@ -6,12 +6,7 @@
 #include "common/DelimitedText.h"
 #include "common/HintBox.h"
 #include "common/XmlFile.h"
-#include "controls/TQmCheck.h"
-#include "controls/TQmCurEdit.h"
-#include "controls/TQmEdit.h"
-#include "controls/TQmEditComboBox.h"
 #include "controls/TQmImage.h"
-#include "controls/TQmMemo.h"
 #include "designer/Editors.h"
 #include "designer/ListEditors.h"
 #include "designer/Unt_SelectImage.h"
@@ -20,6 +15,7 @@
 #include "objects/Unt_SetTarget.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
+#include "rtti/PropertyEngine.h"
 #include "targets/TargetStore.h"
 
 #include <QButtonGroup>
@@ -385,7 +381,7 @@ void TfrmAttrSet::InitCur_CN(TQmComboBox *editor)
     editor->clearItems();
     editor->addItem(QString());
     for (TQmControl *control : pageControls())
-        if (qobject_cast<TQmEdit *>(control) || qobject_cast<TQmMemo *>(control))
+        if (IsTypedText(control->Kind()))
             editor->addItem(control->Name());
 }
 
@@ -404,19 +400,21 @@ void TfrmAttrSet::InitTargetKind()
 bool TfrmAttrSet::allowedInSyncGroup(const QString &kind, const TQmControl *control)
 {
     const auto is = [&kind](const char *name) { return kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const ValueKind held = control->Kind();
+    // Every field holding text joins a group of edits, the date parts too
+    // (their values convert on the way); the money grid has groups of its own.
     if (is("InPutEdit"))
-        return qobject_cast<const TQmEdit *>(control) || qobject_cast<const TQmMemo *>(control)
-            || qobject_cast<const TQmEditComboBox *>(control);
+        return CarriesText(held) && held != ValueKind::GridAmount;
     if (is("Year"))
-        return qobject_cast<const TQmYear *>(control);
+        return held == ValueKind::Year;
     if (is("Month"))
-        return qobject_cast<const TQmMonth *>(control);
+        return held == ValueKind::Month;
     if (is("Day"))
-        return qobject_cast<const TQmDay *>(control);
+        return held == ValueKind::Day;
     if (is("MoneyEdit"))
-        return qobject_cast<const TQmCurEdit *>(control);
+        return held == ValueKind::GridAmount;
     if (is("CheckGroup"))
-        return qobject_cast<const TQmCheck *>(control);
+        return held == ValueKind::Check;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "designer/PanelReactions.h"
 #include "rtti/EventBinding.h"
-#include "rtti/PropertyEngine.h"
 
 #include <QDomElement>
 #include <QHash>

@@ -5,8 +5,6 @@
 #include "common/WheelFocus.h"
 #include "controls/Binding.h"
 #include "controls/TQmControl.h"
-#include "controls/TQmEdit.h"
-#include "controls/TQmMemo.h"
 #include "objects/Unt_ChooseTarget.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
@@ -60,8 +58,7 @@ QString targetOf(TQmControl *control)
 
 bool offeredForBinding(const TQmControl *control)
 {
-    return qobject_cast<const TQmEdit *>(control) || qobject_cast<const TQmMemo *>(control)
-        || ClassNameOf(control) == QLatin1String("TQmEditComboBox");
+    return IsTypedText(control->Kind()) || control->Kind() == ValueKind::ListedText;
 }
 
 } // namespace

@@ -5,11 +5,6 @@
 #include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
 #include "controls/FieldCaption.h"
-#include "controls/TQmCheck.h"
-#include "controls/TQmCurEdit.h"
-#include "controls/TQmEdit.h"
-#include "controls/TQmEditComboBox.h"
-#include "controls/TQmMemo.h"
 #include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 
@@ -21,12 +16,6 @@
 namespace qm {
 
 namespace {
-
-bool isMoneyEdit(const TQmControl *control)
-{
-    const auto *edit = qobject_cast<const TQmEdit *>(control);
-    return edit && edit->MoneyChange() != 0;
-}
 
 // Money fields take figures (thousands separators allowed) or capitals.
 // ReadAmount reads both and gives 0 for anything else, so text it reads as 0
@@ -55,9 +44,9 @@ bool isCheckText(const QString &text)
 // fits.
 QString expectedKind(const TQmControl *control, const QString &text)
 {
-    if ((qobject_cast<const TQmCurEdit *>(control) || isMoneyEdit(control)) && !isAmountText(text))
+    if (IsAmount(control->Kind()) && !isAmountText(text))
         return QStringLiteral("金额");
-    if (qobject_cast<const TQmCheck *>(control) && !isCheckText(text))
+    if (control->Kind() == ValueKind::Check && !isCheckText(text))
         return QStringLiteral("勾选值（1、0、True 或 False）");
     return QString();
 }
@@ -65,42 +54,40 @@ QString expectedKind(const TQmControl *control, const QString &text)
 // Fields that show any text as it is, digits and all.
 bool isTextField(const TQmControl *control)
 {
-    if (qobject_cast<const TQmEdit *>(control))
-        return !isMoneyEdit(control);
-    if (qobject_cast<const TQmYear *>(control) || qobject_cast<const TQmMonth *>(control)
-        || qobject_cast<const TQmDay *>(control))
-        return false;
-    return qobject_cast<const TQmMemo *>(control) || qobject_cast<const TQmEditComboBox *>(control);
+    return control->Kind() == ValueKind::Text || control->Kind() == ValueKind::ListedText;
 }
 
 // A year in figures (two or four digits) as the year field shows years: of
 // its own length (today's century before two digits) and in capitals where
 // it writes capitals, as a year chosen from its list. Other text stays.
-QString yearText(const TQmYear *field, const QString &text)
+QString yearText(const TQmControl *field, const QString &text)
 {
     static const QRegularExpression figures(QStringLiteral("^([0-9]{2}|[0-9]{4})$"));
     QString year = text.trimmed();
     if (!figures.match(year).hasMatch())
         return text;
-    if (field->YearSize() != 0)
+    if (WritesTwoDigitYears(field))
         year = year.right(2);
     else if (year.size() == 2)
         year = QString::number(QDate::currentDate().year()).left(2) + year;
-    return field->CnFont() == 1 ? YearToCapitals(year) : year;
+    return WritesCapitalDates(field) ? YearToCapitals(year) : year;
 }
 
 void writeCell(TQmControl *control, const QString &text)
 {
-    if (const auto *year = qobject_cast<const TQmYear *>(control)) {
-        SetValueText(control, yearText(year, text));
-    } else if (qobject_cast<TQmCurEdit *>(control)) {
+    switch (control->Kind()) {
+    case ValueKind::Year:
+        SetValueText(control, yearText(control, text));
+        break;
+    case ValueKind::GridAmount:
         SetValueText(control, PlainAmountText(ReadAmount(text)));
-    } else if (qobject_cast<TQmCheck *>(control)) {
+        break;
+    case ValueKind::Check:
         SetValueText(control, text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed());
-    } else {
+        break;
+    default:
         SetValueText(control, text);
-        if (auto *edit = qobject_cast<TQmEdit *>(control))
-            edit->LeaveEdit();
+        control->LeaveEdit();
     }
 }
 

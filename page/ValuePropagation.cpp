@@ -1,13 +1,10 @@
 #include "page/ValuePropagation.h"
 
-#include "common/DelimitedText.h"
 #include "controls/AmountText.h"
 #include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
-#include "controls/TQmEditComboBox.h"
-#include "controls/TQmMemo.h"
 
 #include <QDate>
 
@@ -17,30 +14,6 @@ namespace {
 
 // Indexed by their value: 零 is 0, 玖 is 9, 拾 is 10.
 const QString kCapitalDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖拾");
-
-// Controls whose value a sync group carries.
-bool CarriesValue(const QObject *control)
-{
-    return qobject_cast<const TQmEdit *>(control) || qobject_cast<const TQmMemo *>(control)
-        || qobject_cast<const TQmEditComboBox *>(control) || qobject_cast<const TQmCurEdit *>(control);
-}
-
-bool IsDatePart(const QObject *control)
-{
-    return qobject_cast<const TQmYear *>(control) || qobject_cast<const TQmMonth *>(control)
-        || qobject_cast<const TQmDay *>(control);
-}
-
-// Controls other than the date parts read as Arabic digits and four-digit years.
-int CnFontOf(const QObject *control)
-{
-    return control->property("CnFont").toInt();
-}
-
-bool TwoDigitYears(const QObject *control)
-{
-    return control->property("YearSize").toInt() != 0;
-}
 
 int MoneyChangeOf(const QObject *control)
 {
@@ -52,7 +25,7 @@ int MoneyChangeOf(const QObject *control)
 // every other receiver takes the text.
 void SetReceiverValue(TQmControl *receiver, const QString &value, bool fromMoneyGrid)
 {
-    if (qobject_cast<TQmCurEdit *>(receiver)) {
+    if (receiver->Kind() == ValueKind::GridAmount) {
         const double amount = AmountOrMinusOne(WithoutCommas(value));
         if (fromMoneyGrid && amount != -1)
             SetValueText(receiver, PlainAmountText(amount));
@@ -97,30 +70,30 @@ QString DateDigits(const QString &text, bool capitals)
 
 // A year passes on only when complete; the receiver gets its own length
 // (today's century in front of two digits) and its own digits.
-QString ConvertYear(const QObject *sender, const QString &text, const QString &digits, const QObject *receiver)
+QString ConvertYear(const TQmControl *sender, const QString &text, const QString &digits, const TQmControl *receiver)
 {
-    const bool senderShort = TwoDigitYears(sender);
+    const bool senderShort = WritesTwoDigitYears(sender);
     if (text.size() != (senderShort ? 2 : 4))
         return QString();
-    const bool receiverShort = TwoDigitYears(receiver);
+    const bool receiverShort = WritesTwoDigitYears(receiver);
     QString year = digits;
     if (senderShort && !receiverShort)
         year = QString::number(QDate::currentDate().year()).left(2) + digits;
     else if (!senderShort && receiverShort)
         year = digits.mid(2, 2);
-    return CnFontOf(receiver) == 1 ? YearToCapitals(year) : year;
+    return WritesCapitalDates(receiver) ? YearToCapitals(year) : year;
 }
 
-QString ConvertDate(const QObject *sender, const QString &text, const QObject *receiver)
+QString ConvertDate(const TQmControl *sender, const QString &text, const TQmControl *receiver)
 {
-    const QString digits = DateDigits(text, CnFontOf(sender) == 1);
+    const QString digits = DateDigits(text, WritesCapitalDates(sender));
     if (digits.isEmpty())
         return QString();
-    if (qobject_cast<const TQmYear *>(sender))
+    if (sender->Kind() == ValueKind::Year)
         return ConvertYear(sender, text, digits, receiver);
     const int number = digits.toInt();
-    const bool capitals = CnFontOf(receiver) == 1;
-    if (qobject_cast<const TQmMonth *>(sender)) {
+    const bool capitals = WritesCapitalDates(receiver);
+    if (sender->Kind() == ValueKind::Month) {
         if (number < 1 || number > 12)
             return QString();
         return capitals ? MonthToCapitals(number) : digits;
@@ -133,28 +106,23 @@ QString ConvertDate(const QObject *sender, const QString &text, const QObject *r
 void FillResponseControl(const TQmCurEdit *grid)
 {
     TQmControl *response = FindPageControl(grid, grid->ResponseControl());
-    if (qobject_cast<TQmEdit *>(response) || qobject_cast<TQmMemo *>(response))
+    if (response && IsTypedText(response->Kind()))
         SetValueText(response, AmountToCapitals(grid->Value()));
 }
 
 void SynchroniseGroup(TQmControl *sender)
 {
-    const QString group = sender->SynControl();
     const QString value = ValueText(sender);
-    for (const QString &name : SplitDelimited(group, u';')) {
-        TQmControl *receiver = FindPageControl(sender, name);
-        if (!receiver || receiver == sender || !CarriesValue(receiver)
-            || receiver->SynControl().compare(group, Qt::CaseInsensitive) != 0)
-            continue;
+    for (TQmControl *receiver : SyncGroupMembers(sender)) {
         const int moneyChange = MoneyChangeOf(receiver);
         {
             const TQmControl::ChangeEventBlocker quiet(receiver);
             QString converted = value;
-            if (IsDatePart(sender))
+            if (IsDatePart(sender->Kind()))
                 converted = ConvertDate(sender, converted, receiver);
             if (moneyChange == 1 || moneyChange == 2)
                 converted = ConvertAmount(converted, moneyChange);
-            SetReceiverValue(receiver, converted, qobject_cast<TQmCurEdit *>(sender) != nullptr);
+            SetReceiverValue(receiver, converted, sender->Kind() == ValueKind::GridAmount);
         }
         if (moneyChange == 2)
             static_cast<TQmEdit *>(receiver)->GroupThousands();
@@ -169,7 +137,7 @@ void PropagateChange(TQmControl *sender)
         FillResponseControl(grid);
     if (auto *edit = qobject_cast<TQmEdit *>(sender); edit && edit->MoneyChange() != 0)
         edit->GroupThousands();
-    if (CarriesValue(sender))
+    if (CarriesText(sender->Kind()))
         SynchroniseGroup(sender);
 }
 

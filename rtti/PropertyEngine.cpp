@@ -1,6 +1,5 @@
 #include "rtti/PropertyEngine.h"
 
-#include "common/DelimitedText.h"
 #include "common/NumberLimits.h"
 #include "common/QmError.h"
 #include "rtti/ControlDescription.h"
@@ -14,12 +13,6 @@
 namespace qm {
 
 namespace {
-
-ReactionHost *&reactionHost()
-{
-    static ReactionHost *host = nullptr;
-    return host;
-}
 
 // The program's own classes live in namespace qm; the properties they
 // declare are the published ones.
@@ -238,14 +231,6 @@ void ApplyAttributes(const QDomElement &element, QObject *object, QObject *recei
     }
 }
 
-void CallFunctions(const QDomElement &element, PanelFunctions *panel)
-{
-    if (!panel)
-        return;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        panel->CallPanelFunction(child.tagName(), SplitDelimited(child.text(), u','));
-}
-
 void ApplyInitialValues(QObject *control, QObject *page)
 {
     const QString className = ClassNameOf(control);
@@ -253,37 +238,6 @@ void ApplyInitialValues(QObject *control, QObject *page)
         ApplyAttributes(FindClassEntry(className).firstChildElement(QStringLiteral("Property")), control, page);
     } catch (const QmError &error) {
         throw QmError(QStringLiteral("文件“RTTI.xml”中类“%1”的%2").arg(className, error.message()));
-    }
-}
-
-void SetReactionHost(ReactionHost *host)
-{
-    reactionHost() = host;
-}
-
-void RunReactions(QObject *control, const QString &kind)
-{
-    ReactionHost *host = reactionHost();
-    if (!host || !control || host->ShownControl() != control)
-        return;
-    for (const ReactionEntry &entry : host->ReactionList()) {
-        const QDomElement &row = entry.row;
-        if (row.firstChildElement(QStringLiteral("Reaction")).text().compare(kind, Qt::CaseInsensitive) != 0)
-            continue;
-        const PropertyRef source = FindProperty(control, row.firstChildElement(QStringLiteral("Property")).text());
-        const PropertyRef target = FindProperty(entry.editor, row.firstChildElement(QStringLiteral("GetProp")).text());
-        if (!source.IsValid() || !target.IsValid())
-            continue;
-        const QString text = ReadPropertyText(source);
-        const QDomElement firstEvent = row.firstChildElement(QStringLiteral("Editer"))
-                                           .firstChildElement(QStringLiteral("Event"))
-                                           .firstChildElement();
-        const PropertyRef event = firstEvent.isNull() ? PropertyRef() : FindProperty(entry.editor, firstEvent.tagName());
-        if (event.IsValid())
-            event.property.write(event.owner, QVariant::fromValue(EventBinding()));
-        WritePropertyText(target, text, host->PanelObject());
-        if (event.IsValid())
-            WritePropertyText(event, firstEvent.text(), host->PanelObject());
     }
 }
 

@@ -50,43 +50,8 @@ void WritePropertyText(const PropertyRef &ref, const QString &text, QObject *rec
 // value refused throws QmError naming the property.
 void ApplyAttributes(const QDomElement &element, QObject *object, QObject *receiver);
 
-// The property panel's functions that "Fun" elements may call by name.
-class PanelFunctions {
-public:
-    virtual ~PanelFunctions() = default;
-    // Calls the named function; a name the panel does not have calls nothing.
-    virtual void CallPanelFunction(const QString &name, const QStringList &arguments) = 0;
-};
-
-// Each child element in document order: calls the panel function so named
-// with the child's text split as comma delimited text.
-void CallFunctions(const QDomElement &element, PanelFunctions *panel);
-
 // Sets the initial values of the control's class ("Property" of its entry in
 // the control description), events bound to the page's handlers.
 void ApplyInitialValues(QObject *control, QObject *page);
-
-// The property panel rows that follow the designer's moves and resizes.
-struct ReactionEntry {
-    QObject *editor = nullptr;
-    QDomElement row;
-};
-
-class ReactionHost {
-public:
-    virtual ~ReactionHost() = default;
-    virtual QObject *ShownControl() const = 0;
-    virtual QList<ReactionEntry> ReactionList() const = 0;
-    // The receiver of the editors' event handlers: the panel itself.
-    virtual QObject *PanelObject() = 0;
-};
-
-// The property panel registers itself here while it exists.
-void SetReactionHost(ReactionHost *host);
-
-// Refreshes the panel rows whose "Reaction" equals kind ("Move", "Resize"),
-// with each editor's first event switched off meanwhile, so the refresh does
-// not run the editor's change handler. Only for the panel's shown control.
-void RunReactions(QObject *control, const QString &kind);
 
 } // namespace qm

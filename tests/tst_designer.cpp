@@ -641,6 +641,41 @@ private slots:
         QCOMPARE(list->itemText(1), QString("Qm2"));
     }
 
+    // The check list of a sync group offers the fields of the shown one's
+    // group: edits, memos, combos and date parts join a group of edits,
+    // every other group takes only its own kind.
+    void syncGroupListsOfferTheGroupsKind_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("offered");
+        const QStringList texts = {"Qm1", "Qm2", "Qm3", "Qm4", "Qm5", "Qm6", "Qm11"};
+        QTest::newRow("edit") << "Qm1" << texts;
+        QTest::newRow("combo") << "Qm3" << texts;
+        QTest::newRow("money edit") << "Qm11" << texts;
+        QTest::newRow("year") << "Qm4" << QStringList{"Qm4"};
+        QTest::newRow("month") << "Qm5" << QStringList{"Qm5"};
+        QTest::newRow("day") << "Qm6" << QStringList{"Qm6"};
+        QTest::newRow("money grid") << "Qm7" << QStringList{"Qm7"};
+        QTest::newRow("check") << "Qm8" << QStringList{"Qm8"};
+    }
+    void syncGroupListsOfferTheGroupsKind()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QStringList, offered);
+        const QStringList classes = {"TQmEdit", "TQmMemo",    "TQmEditComboBox", "TQmYear",  "TQmMonth", "TQmDay",
+                                     "TQmCurEdit", "TQmCheck", "TQmLabel",       "TQmImage", "TQmEdit"};
+        for (int i = 0; i < classes.size(); ++i)
+            place(classes[i], QStringLiteral("Qm%1").arg(i + 1), QRect(10 + i % 4 * 150, 10 + i / 4 * 80, 60, 24));
+        m_page->ControlNamed("Qm11")->setProperty("MoneyChange", 1);
+        click(m_page, centreOf(m_page->ControlNamed(shown)));
+        auto *list = qobject_cast<TcxCheckComboBox *>(editorOf("SynControl"));
+        QVERIFY(list);
+        QStringList names;
+        for (int i = 0; i < list->itemCount(); ++i)
+            names << list->itemText(i);
+        QCOMPARE(names, offered);
+    }
+
     void offsetsShowOnlyWhileThePageIsShown()
     {
         TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));

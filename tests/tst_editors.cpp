@@ -2,6 +2,7 @@
 #include "common/XmlFile.h"
 #include "designer/Editors.h"
 #include "designer/ListEditors.h"
+#include "designer/PanelReactions.h"
 #include "designer/TextEditors.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
@@ -15,6 +16,28 @@
 #include <QWheelEvent>
 
 #include <functional>
+
+namespace qm {
+
+// A published class that stands for a control, an editor and the panel.
+class TReactionThing : public QObject, public HandlerReceiver {
+    Q_OBJECT
+    Q_PROPERTY(double MMLeft MEMBER m_left)
+    Q_PROPERTY(int Count MEMBER m_count)
+    Q_PROPERTY(QString Text MEMBER m_text)
+    Q_PROPERTY(qm::EventBinding OnChange MEMBER m_onChange)
+public:
+    QStringList HandlerNames() const override { return {"NotifyEvent"}; }
+    void RunHandler(const QString &name, QObject *sender, EventArgs &) override { ran << name + "@" + sender->objectName(); }
+
+    double m_left = 0;
+    int m_count = 0;
+    QString m_text;
+    EventBinding m_onChange;
+    QStringList ran;
+};
+
+} // namespace qm
 
 using namespace qm;
 
@@ -31,6 +54,16 @@ public:
     QStringList ran;
 };
 
+// Stands in for the property panel as the host of its rows' reactions.
+struct ReactionPanel : ReactionHost {
+    QObject *shown = nullptr;
+    QList<ReactionEntry> entries;
+    QObject *panel = nullptr;
+    QObject *ShownControl() const override { return shown; }
+    QList<ReactionEntry> ReactionList() const override { return entries; }
+    QObject *PanelObject() override { return panel; }
+};
+
 const QStringList kEditorKinds = {"TcxTextEdit",  "TcxCurrencyEdit", "TcxSpinEdit", "TcxCheckComboBox", "TQmComboBox",
                                   "TQmFontSet",   "TQmButtonEdit",   "TQmPopEdit",  "TQmImgCombobox"};
 
@@ -40,6 +73,13 @@ QDomElement child(const QDomElement &element, const char *path)
     for (const QString &name : QString::fromLatin1(path).split(u'/'))
         found = found.firstChildElement(name);
     return found;
+}
+
+QDomElement element(const QString &xml)
+{
+    static QDomDocument doc;
+    doc.setContent(xml);
+    return doc.documentElement();
 }
 
 QString editorClassOf(const QDomElement &row)
@@ -220,14 +260,7 @@ private slots:
     // row's change handler writing the value back.
     void reactionsRefreshTheEditorSilently()
     {
-        struct Host : ReactionHost {
-            QObject *shown = nullptr;
-            QList<ReactionEntry> entries;
-            QObject *panel = nullptr;
-            QObject *ShownControl() const override { return shown; }
-            QList<ReactionEntry> ReactionList() const override { return entries; }
-            QObject *PanelObject() override { return panel; }
-        } host;
+        ReactionPanel host;
         const QDomElement row = rowOf("TQMEDIT", "左边距");
         QObject *control = controlOf("TQmEdit");
         QWidget *editor = editorFor(row);
@@ -244,6 +277,65 @@ private slots:
         QCOMPARE(m_panel->ran, QStringList());
         write(editor, "Value", "3");
         QCOMPARE(m_panel->ran, QStringList{"NotifyEvent@TcxCurrencyEdit"});
+    }
+
+    void callFunctionsSplitsArguments()
+    {
+        struct Panel : PanelFunctions {
+            QStringList calls;
+            void CallPanelFunction(const QString &name, const QStringList &arguments) override
+            {
+                calls << name + "(" + arguments.join("|") + ")";
+            }
+        } panel;
+        CallFunctions(element("<Fun><InitSynControl>Year</InitSynControl><SelectImg/>"
+                              "<InitTargetKind>a, \"b c\",\"d\"\"e\"</InitTargetKind></Fun>"),
+                      &panel);
+        QCOMPARE(panel.calls, (QStringList{"InitSynControl(Year)", "SelectImg()", "InitTargetKind(a|b c|d\"e)"}));
+    }
+
+    void reactions()
+    {
+        ReactionPanel panel;
+        TReactionThing panelObject; // receives the editors' handlers
+        panel.panel = &panelObject;
+        const QDomElement rows = element(
+            "<PropertyEdit>"
+            "<Left><Editer><Class>TcxCurrencyEdit</Class><Event><OnChange>NotifyEvent</OnChange></Event></Editer>"
+            "<Property>MMLeft</Property><GetProp>MMLeft</GetProp><Reaction>move</Reaction></Left>"
+            "<Width><Editer><Event><OnChange>NotifyEvent</OnChange></Event></Editer>"
+            "<Property>Count</Property><GetProp>Count</GetProp><Reaction>Resize</Reaction></Width>"
+            "<Never><Editer/><Property>Text</Property><GetProp>Text</GetProp><Reaction/></Never>"
+            "</PropertyEdit>");
+        TReactionThing control;
+        control.m_left = 12.5;
+        control.m_count = 4;
+        control.m_text = "x";
+        TReactionThing leftEditor, widthEditor, neverEditor;
+        leftEditor.m_onChange = EventBinding::Bind(&panelObject, "NotifyEvent");
+        panel.entries = {{&leftEditor, rows.firstChildElement("Left")},
+                      {&widthEditor, rows.firstChildElement("Width")},
+                      {&neverEditor, rows.firstChildElement("Never")}};
+
+        // Not the shown control: nothing changes.
+        RunReactions(&control, "Move");
+        SetReactionHost(&panel);
+        RunReactions(&control, "Move");
+        QCOMPARE(leftEditor.m_left, 0.0);
+
+        panel.shown = &control;
+        RunReactions(&control, "Move");
+        QCOMPARE(leftEditor.m_left, 12.5);
+        QCOMPARE(widthEditor.m_count, 0);
+        QCOMPARE(neverEditor.m_text, QString());
+        // The first event was switched off meanwhile and bound again after.
+        QVERIFY(panelObject.ran.isEmpty());
+        QCOMPARE(leftEditor.m_onChange.HandlerName(), QString("NotifyEvent"));
+
+        RunReactions(&control, "RESIZE");
+        QCOMPARE(widthEditor.m_count, 4);
+        QCOMPARE(widthEditor.m_onChange.HandlerName(), QString("NotifyEvent"));
+        SetReactionHost(nullptr);
     }
 
     void delimitedTextReadsOneItemPerLine()

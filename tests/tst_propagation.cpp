@@ -1,5 +1,6 @@
 #include "controls/ChineseWording.h"
 #include "common/EncodedText.h"
+#include "controls/ControlValue.h"
 #include "controls/TQmControl.h"
 #include "rtti/PropertyEngine.h"
 #include "page/Unt_Page.h"
@@ -90,6 +91,48 @@ private slots:
     void cleanup()
     {
         m_fixture.reset();
+    }
+
+    // What each class of the toolbox says it holds, placed as the program
+    // places it: propagation, batch fill, sync groups and the designer
+    // decide by this answer.
+    void kindsOfTheToolbox_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("edit") << "TQmEdit" << QVariantMap() << int(ValueKind::Text) << true;
+        QTest::newRow("money edit, capitals") << "TQmEdit" << QVariantMap{{"MoneyChange", 1}}
+                                              << int(ValueKind::CapitalAmount) << true;
+        QTest::newRow("money edit, figures") << "TQmEdit" << QVariantMap{{"MoneyChange", 2}}
+                                             << int(ValueKind::CapitalAmount) << true;
+        QTest::newRow("edit linked to a grid") << "TQmEdit" << QVariantMap{{"MoneyEdit", "Qm9"}}
+                                               << int(ValueKind::CapitalAmount) << true;
+        QTest::newRow("memo") << "TQmMemo" << QVariantMap() << int(ValueKind::Text) << true;
+        QTest::newRow("combo") << "TQmEditComboBox" << QVariantMap() << int(ValueKind::ListedText) << true;
+        QTest::newRow("combo listing years") << "TQmEditComboBox" << QVariantMap{{"Init", 1}}
+                                             << int(ValueKind::ListedText) << true;
+        QTest::newRow("year") << "TQmYear" << QVariantMap() << int(ValueKind::Year) << true;
+        QTest::newRow("month") << "TQmMonth" << QVariantMap() << int(ValueKind::Month) << true;
+        QTest::newRow("day") << "TQmDay" << QVariantMap() << int(ValueKind::Day) << true;
+        QTest::newRow("money grid") << "TQmCurEdit" << QVariantMap() << int(ValueKind::GridAmount) << true;
+        QTest::newRow("check") << "TQmCheck" << QVariantMap() << int(ValueKind::Check) << false;
+        QTest::newRow("label") << "TQmLabel" << QVariantMap() << int(ValueKind::None) << true;
+        QTest::newRow("picture") << "TQmImage" << QVariantMap() << int(ValueKind::None) << true;
+    }
+    void kindsOfTheToolbox()
+    {
+        QFETCH(QString, className);
+        QFETCH(QVariantMap, properties);
+        QFETCH(int, kind);
+        QFETCH(bool, resizable);
+        const TQmControl *control = place(*m_page, className, "Qm1", properties);
+        QCOMPARE(int(control->Kind()), kind);
+        QCOMPARE(control->CanResize(), resizable);
+        // A kind that carries text is a kind with a stored value.
+        QCOMPARE(CarriesText(control->Kind()) || control->Kind() == ValueKind::Check,
+                 !StoredValuePath(control).isEmpty());
     }
 
     void moneyGridWritesCapitals_data()

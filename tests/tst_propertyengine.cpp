@@ -248,21 +248,6 @@ private slots:
         QCOMPARE(thing.m_text, QString());
     }
 
-    void callFunctionsSplitsArguments()
-    {
-        struct Panel : PanelFunctions {
-            QStringList calls;
-            void CallPanelFunction(const QString &name, const QStringList &arguments) override
-            {
-                calls << name + "(" + arguments.join("|") + ")";
-            }
-        } panel;
-        CallFunctions(element("<Fun><InitSynControl>Year</InitSynControl><SelectImg/>"
-                              "<InitTargetKind>a, \"b c\",\"d\"\"e\"</InitTargetKind></Fun>"),
-                      &panel);
-        QCOMPARE(panel.calls, (QStringList{"InitSynControl(Year)", "SelectImg()", "InitTargetKind(a|b c|d\"e)"}));
-    }
-
     void classEntriesAndInitialValues()
     {
         TestProgramFolder folder;
@@ -290,57 +275,6 @@ private slots:
         QVERIFY(FindClassEntry(QString()).isNull());
         QCOMPARE(Description().toString(), before);
         UnloadDescription();
-    }
-
-    void reactions()
-    {
-        struct Panel : ReactionHost {
-            QObject *shown = nullptr;
-            QList<ReactionEntry> list;
-            QObject *self = nullptr;
-            QObject *ShownControl() const override { return shown; }
-            QList<ReactionEntry> ReactionList() const override { return list; }
-            QObject *PanelObject() override { return self; }
-        } panel;
-        TTestThing panelObject; // receives the editors' handlers
-        panel.self = &panelObject;
-        const QDomElement rows = element(
-            "<PropertyEdit>"
-            "<Left><Editer><Class>TcxCurrencyEdit</Class><Event><OnChange>NotifyEvent</OnChange></Event></Editer>"
-            "<Property>MMLeft</Property><GetProp>MMLeft</GetProp><Reaction>move</Reaction></Left>"
-            "<Width><Editer><Event><OnChange>NotifyEvent</OnChange></Event></Editer>"
-            "<Property>Count</Property><GetProp>Count</GetProp><Reaction>Resize</Reaction></Width>"
-            "<Never><Editer/><Property>Text</Property><GetProp>Text</GetProp><Reaction/></Never>"
-            "</PropertyEdit>");
-        TTestThing control;
-        control.m_left = 12.5;
-        control.m_count = 4;
-        control.m_text = "x";
-        TTestThing leftEditor, widthEditor, neverEditor;
-        leftEditor.m_onChange = EventBinding::Bind(&panelObject, "NotifyEvent");
-        panel.list = {{&leftEditor, rows.firstChildElement("Left")},
-                      {&widthEditor, rows.firstChildElement("Width")},
-                      {&neverEditor, rows.firstChildElement("Never")}};
-
-        // Not the shown control: nothing changes.
-        RunReactions(&control, "Move");
-        SetReactionHost(&panel);
-        RunReactions(&control, "Move");
-        QCOMPARE(leftEditor.m_left, 0.0);
-
-        panel.shown = &control;
-        RunReactions(&control, "Move");
-        QCOMPARE(leftEditor.m_left, 12.5);
-        QCOMPARE(widthEditor.m_count, 0);
-        QCOMPARE(neverEditor.m_text, QString());
-        // The first event was switched off meanwhile and bound again after.
-        QVERIFY(panelObject.ran.isEmpty());
-        QCOMPARE(leftEditor.m_onChange.HandlerName(), QString("NotifyEvent"));
-
-        RunReactions(&control, "RESIZE");
-        QCOMPARE(widthEditor.m_count, 4);
-        QCOMPARE(widthEditor.m_onChange.HandlerName(), QString("NotifyEvent"));
-        SetReactionHost(nullptr);
     }
 };
 
