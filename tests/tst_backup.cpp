@@ -1,7 +1,6 @@
 // Backup and restore of the library: the file's layout, the merge rules,
 // backup files from outside, failures half way, and the dialog as the clerk
-// uses it. Linux-only: the full-disk cases mount a tmpfs and limit the file
-// size with rlimit.
+// uses it.
 #include "app/Unt_Main.h"
 #include "app/Unt_NewNavBarView.h"
 #include "common/EncodedText.h"
@@ -15,7 +14,9 @@
 #include "rtti/ControlDescription.h"
 #include "targets/TargetStore.h"
 #include "tests/TestDialogs.h"
-#include "tests/TestFileSystem.h"
+#ifdef Q_OS_LINUX
+#include "tests/TestFileSystem.h" // the full-disk cases mount a tmpfs and limit the file size
+#endif
 #include "tests/TestHelpers.h"
 #include "tests/TestProgramFolder.h"
 
@@ -585,6 +586,7 @@ private slots:
         QCOMPARE(libraryOnDisk(folder()), QStringList{"银行{K1}:T1=T1,T2=T2"});
     }
 
+#ifdef Q_OS_LINUX
     // A restore that would not fit on the disk says so before it writes a
     // single template.
     void restoreChecksTheRoomFirst()
@@ -676,6 +678,7 @@ private slots:
         QCOMPARE(QDir(folder().path("Modal")).entryList(QDir::Files), (QStringList{"T1.xml", "T2.xml"}));
         QCOMPARE(folder().read("ModalTree.xml"), index);
     }
+#endif
 
     // ------------------------------------------------------------ the dialog
 

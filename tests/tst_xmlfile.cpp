@@ -1,8 +1,9 @@
-// Linux-only: the full-disk cases limit the file size with rlimit.
 #include "common/EncodedText.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
-#include "tests/TestFileSystem.h"
+#ifdef Q_OS_LINUX
+#include "tests/TestFileSystem.h" // the full-disk case limits the file size with rlimit
+#endif
 #include "tests/TestProgramFolder.h"
 
 #include <QDir>
@@ -247,6 +248,7 @@ private slots:
         QVERIFY(loadError(folder.path("nothing.xml")).contains(QLatin1String("nothing.xml")));
     }
 
+#ifdef Q_OS_LINUX
     void failedSaveKeepsOldFile()
     {
         TestProgramFolder folder;
@@ -269,6 +271,7 @@ private slots:
         message = saveError(doc, folder.path("Target.xml/inner.xml"));
         QVERIFY2(message.contains(QLatin1String("inner.xml")), qPrintable(message));
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestXmlFile)
