@@ -391,7 +391,11 @@ QPoint TDesignerHook::confined(const QPoint &global) const
 
 bool TDesignerHook::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded)
+    // A child is hooked when it arrives and again when it is polished: a
+    // control built after the hook (one placed from the toolbox) installs
+    // filters of its own meanwhile (a memo's scroll area on its viewport),
+    // and only the filter installed last sees a click before they take it.
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
         hook(static_cast<QChildEvent *>(event)->child());
     if (!watched->isWidgetType())
         return false;

@@ -209,6 +209,26 @@ private slots:
         QCOMPARE(visibleHandles().size(), 8);
     }
 
+    // Controls placed while editing are built after the designer hooked the
+    // page; a click on their middle still selects them, whatever inner
+    // widgets (a memo's scrolling viewport) they are made of.
+    void aClickSelectsEveryPlacedControl_data()
+    {
+        QTest::addColumn<QString>("className");
+        for (const char *name : {"TQmEdit", "TQmMemo", "TQmEditComboBox", "TQmYear", "TQmCurEdit", "TQmCheck",
+                                 "TQmLabel", "TQmImage"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void aClickSelectsEveryPlacedControl()
+    {
+        QFETCH(QString, className);
+        TQmControl *control = place(className, "Qm1", QRect(40, 40, 120, 60));
+        click(m_page, QPoint(500, 500));
+        click(m_page, centreOf(control));
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{control});
+        QCOMPARE(m_panel->ShownControl(), control);
+    }
+
     void clickOnThePageSelectsItWithThreeHandles()
     {
         click(m_page, QPoint(500, 500));
@@ -651,6 +671,7 @@ private slots:
         const QStringList texts = {"Qm1", "Qm2", "Qm3", "Qm4", "Qm5", "Qm6", "Qm11"};
         QTest::newRow("edit") << "Qm1" << texts;
         QTest::newRow("combo") << "Qm3" << texts;
+        QTest::newRow("memo") << "Qm2" << texts;
         QTest::newRow("money edit") << "Qm11" << texts;
         QTest::newRow("year") << "Qm4" << QStringList{"Qm4"};
         QTest::newRow("month") << "Qm5" << QStringList{"Qm5"};
