@@ -392,8 +392,12 @@ void TfrmMain::FormResize()
     const int sideWidth = m_sideBar->isHidden() ? 0 : kSideBarWidth;
     const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
-    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth,
-                         area.height() - kTitleHeight);
+    // Edit mode's arrangement bar lies above the view.
+    QToolBar *arrange = m_design->ArrangeBar();
+    const int arrangeHeight = arrange->isHidden() ? 0 : arrange->sizeHint().height();
+    arrange->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth, arrangeHeight);
+    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, area.width() - sideWidth - panelWidth,
+                         area.height() - kTitleHeight - arrangeHeight);
     frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
                             area.height() - kTitleHeight);
 
