@@ -48,3 +48,9 @@ inline void click(QWidget *widget, const QPoint &at, Qt::KeyboardModifiers modif
     mouseTo(widget, target, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
     mouseTo(widget, target, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
 }
+
+// Where a click lands on a control: its middle, in its parent's pixels.
+inline QPoint centreOf(const QWidget *control)
+{
+    return control->geometry().center();
+}

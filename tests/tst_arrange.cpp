@@ -34,11 +34,6 @@ QRectF mmBox(const TQmControl *control)
     return QRectF(control->MMLeft(), control->MMTop(), control->MMWidth(), control->MMHeight());
 }
 
-QPoint centreOf(const QWidget *control)
-{
-    return control->geometry().center();
-}
-
 } // namespace
 
 class TestArrange : public QObject {

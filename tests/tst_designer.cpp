@@ -37,15 +37,6 @@
 
 using namespace qm;
 
-namespace {
-
-QPoint centreOf(const QWidget *control)
-{
-    return control->geometry().center();
-}
-
-} // namespace
-
 class TestDesigner : public QObject {
     Q_OBJECT
 
