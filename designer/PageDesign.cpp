@@ -325,7 +325,8 @@ void TPageDesign::createArrangeActions()
 
 void TPageDesign::enableArrangeActions()
 {
-    const qsizetype count = m_designer ? selectedControls().size() : 0;
+    // Only the page and its field controls are ever selected.
+    const int count = m_designer ? m_designer->SelectionCount() - (m_designer->IsSelected(m_page) ? 1 : 0) : 0;
     for (auto it = m_fewestSelected.cbegin(); it != m_fewestSelected.cend(); ++it)
         it.key()->setEnabled(count >= it.value());
 }
