@@ -7,6 +7,7 @@
 #include "common/HintBox.h"
 #include "common/InstanceLock.h"
 #include "common/ProgramFolder.h"
+#include "common/ProgramFolderSetup.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
 #include "controls/ControlRegistry.h"
@@ -27,6 +28,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 namespace qm {
@@ -220,12 +222,24 @@ std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
     InstallIconTheme();
+    try {
+        CreateProgramFolder();
+    } catch (const QmError &error) {
+        ShowHint(nullptr, error.message(), QMessageBox::Critical);
+        return nullptr;
+    }
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
         if (const QString problem = lock->Problem(); !problem.isEmpty())
             ShowHint(nullptr, problem);
         else
             reportAlreadyRunning();
+        return nullptr;
+    }
+    try {
+        LayOutProgramFolder();
+    } catch (const QmError &error) {
+        ShowHint(nullptr, error.message(), QMessageBox::Critical);
         return nullptr;
     }
     RemoveLeftoversOfSaves();
@@ -258,6 +272,17 @@ int RunProgram(int argc, char **argv)
         return RunCommandLine(QApplication::arguments().mid(1));
     }
     QApplication app(argc, argv);
+    // The desktop entry's name, so that the desktop shows the entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qm418print"));
+    const WindowOptions options = ParseWindowArguments(QApplication::arguments().mid(1));
+    if (!options.folder.isEmpty()) {
+        try {
+            UseChosenFolder(options.folder);
+        } catch (const QmError &error) {
+            ShowHint(nullptr, error.message(), QMessageBox::Critical);
+            return 1;
+        }
+    }
     const std::unique_ptr<TfrmMain> main = StartProgram(app);
     if (!main)
         return 1;
@@ -266,6 +291,8 @@ int RunProgram(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());
     main->showMaximized();
+    if (!options.backup.isEmpty())
+        QTimer::singleShot(0, main.get(), [&main, &options] { main->RestoreFrom(options.backup); });
     return app.exec();
 }
 

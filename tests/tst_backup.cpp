@@ -830,6 +830,35 @@ private slots:
         QVERIFY(window.CurrentTemplate());
         QCOMPARE(window.CurrentTemplate()->caption, QStringLiteral("T1"));
     }
+
+    // A double-click on a backup file in the file manager starts the program
+    // with it: the restore dialog comes up showing what the file holds.
+    void aBackupFileGivenAtStartIsShownForRestoring()
+    {
+        writeStandardLibrary();
+        backUp(folder().path("b.qmp"), OfferedRows(loadedLibrary().Document(), store().document()));
+        writeLibrary(folder(), {}, false);
+        RegisterFieldControls();
+        LoadDescription();
+        LoadControlResources();
+        TfrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QString path;
+        int categories = 0;
+        ModalAnswer<TfrmBackAndRes> answer([&](TfrmBackAndRes *dialog) {
+            path = dialog->findChild<QLineEdit *>(QStringLiteral("edtPath"))->text();
+            categories = dialog->findChild<QTreeWidget *>(QStringLiteral("grdModalTree"))->topLevelItemCount();
+            clickOK(*dialog);
+        });
+        window.RestoreFrom(folder().path("b.qmp"));
+        QVERIFY(answer.done());
+        QCOMPARE(path, folder().path("b.qmp"));
+        QVERIFY(categories > 0);
+        QVERIFY(window.CurrentTemplate());
+        QCOMPARE(window.CurrentTemplate()->caption, QStringLiteral("T1"));
+    }
 };
 
 QTEST_MAIN(TestBackup)
