@@ -217,12 +217,14 @@ void PrepareProgram()
     loadStore();
 }
 
-std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
+std::unique_ptr<TfrmMain> StartProgram(QApplication &app, const QString &chosenFolder)
 {
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
     InstallIconTheme();
     try {
+        if (!chosenFolder.isEmpty())
+            UseChosenFolder(chosenFolder);
         CreateProgramFolder();
     } catch (const QmError &error) {
         ShowHint(nullptr, error.message(), QMessageBox::Critical);
@@ -275,15 +277,7 @@ int RunProgram(int argc, char **argv)
     // The desktop entry's name, so that the desktop shows the entry's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("qm418print"));
     const WindowOptions options = ParseWindowArguments(QApplication::arguments().mid(1));
-    if (!options.folder.isEmpty()) {
-        try {
-            UseChosenFolder(options.folder);
-        } catch (const QmError &error) {
-            ShowHint(nullptr, error.message(), QMessageBox::Critical);
-            return 1;
-        }
-    }
-    const std::unique_ptr<TfrmMain> main = StartProgram(app);
+    const std::unique_ptr<TfrmMain> main = StartProgram(app, options.folder);
     if (!main)
         return 1;
     // Where no window manager maximises it, the window still fills the
