@@ -558,15 +558,24 @@ void TfrmMain::mniRefreshClick()
 // restore, whatever it did, the library is shown afresh from its file.
 void TfrmMain::mniBackClick()
 {
-    const bool restore = sender() == mniRestore;
-    if (restore && !libraryChangeable())
+    if (sender() == mniRestore) {
+        RestoreFrom(QString());
+        return;
+    }
+    TfrmBackAndRes dialog(BackAndResMode::Backup, m_library, store(), this);
+    dialog.exec();
+}
+
+void TfrmMain::RestoreFrom(const QString &backup)
+{
+    if (!libraryChangeable())
         return;
     {
-        TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library, store(), this);
+        TfrmBackAndRes dialog(BackAndResMode::Restore, m_library, store(), this);
+        if (!backup.isEmpty())
+            dialog.ShowBackup(backup);
         dialog.exec();
     }
-    if (!restore)
-        return;
     LoadModalTree();
     FormShow();
 }

@@ -70,6 +70,9 @@ public:
     TNavBarGroup *RecentGroup() const { return brgrpPrintNear; }
     // Opens the first template of the first kind that has one.
     void FormShow();
+    // "还原" with the backup file already chosen, as a double-click on one
+    // in the file manager asks.
+    void RestoreFrom(const QString &backup);
     void UpdateCommandStates();
     void PaintBackground(bool lock);
     // Writes [PrintSet] "Print" or "PrintZero" at once and ticks the matching

@@ -1,13 +1,16 @@
 // picgen: draws the pictures that Qm418Print ships in data/.
 //
 //   QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]
+//   QT_QPA_PLATFORM=offscreen picgen --icons <icons folder>
 //
 // Writes Pic/ (caption buttons, title band, logo, command icons with their
 // disabled looks, the designer's toolbox icons, the marker of bound fields,
 // the check mark pictures of every style and box size, the side bar's small
 // images) and DeskImage/Desk1.jpg; with a second folder also the paper forms
 // of the sample templates (SampleForms.h), one JPEG file each named after
-// its template, for tools/samplegen to put behind the templates' fields. The output is deterministic: no clock, no global random
+// its template, for tools/samplegen to put behind the templates' fields.
+// With --icons it writes only the program's desktop icon in the sizes the
+// package installs. The output is deterministic: no clock, no global random
 // source, fixed fonts (WenQuanYi Zen Hei for Chinese, DejaVu Sans for Latin),
 // fixed resolution fields in the files. Run tools/make-pictures.sh after a
 // change and commit what it writes.
@@ -412,6 +415,19 @@ QImage logo()
     rule.setColorAt(1, alpha(kBlue, 0));
     p.setPen(QPen(QBrush(rule), 1));
     p.drawLine(QPointF(ruleX, ruleY), QPointF(ruleEnd, ruleY));
+    p.end();
+    return img;
+}
+
+// The program's icon on the desktop: the logo's emblem alone, drawn on a
+// 48 x 48 grid scaled to `size`, so that every size is drawn, not resized.
+QImage appIcon(int size)
+{
+    QImage img = newImage(size, size);
+    QPainter p(&img);
+    begin(p);
+    p.scale(size / 48.0, size / 48.0);
+    drawEmblem(p, QRectF(3.5, 2.5, 41, 41));
     p.end();
     return img;
 }
@@ -1379,8 +1395,16 @@ QImage desk()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--icons") {
+        // The desktop's icon theme layout: <size>x<size>/apps/qm418print.png.
+        gOut = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            savePng(appIcon(size), QString("%1x%1/apps/qm418print.png").arg(size));
+        return 0;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]\n");
+        std::fprintf(stderr, "usage: QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]\n"
+                             "       QT_QPA_PLATFORM=offscreen picgen --icons <icons folder>\n");
         return 2;
     }
     gOut = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
