@@ -304,6 +304,7 @@ void TDesignerHook::Select(QWidget *control)
     m_handles.CreateHandles(control, isPage(control) ? kPagePositions : kAllPositions);
     for (TGrabHandle *handle : m_handles.HandlesOf(control))
         PlaceHandle(handle);
+    emit SelectionChanged(control, true);
 }
 
 void TDesignerHook::ClearSelection()
@@ -314,12 +315,15 @@ void TDesignerHook::ClearSelection()
 
 void TDesignerHook::Deselect(QWidget *control)
 {
+    const bool was = IsSelected(control);
     m_selection.removeIf([control](const QPointer<QWidget> &selected) {
         return selected == control || selected.isNull();
     });
     m_handles.FreeHandlesOf(control);
     if (control)
         disconnect(control, nullptr, this, nullptr);
+    if (was)
+        emit SelectionChanged(control, false);
 }
 
 void TDesignerHook::RedrawHandles(bool show)
@@ -530,12 +534,11 @@ void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::Keyboard
 
 void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shift)
 {
-    ChangeStarting();
     if (key == Qt::Key_Delete) {
-        deleteSelection();
-        ChangeDone(QStringLiteral("删除控件"));
+        DeleteSelection(QStringLiteral("删除控件"));
         return;
     }
+    ChangeStarting();
     const bool ctrl = shift & Qt::ControlModifier;
     if (SelectionCount() == 0 || !(ctrl || (shift & Qt::ShiftModifier)) || key == Qt::Key_Shift
         || key == Qt::Key_Control)
@@ -588,6 +591,13 @@ void TDesignerHook::resizeSelectionByKey(int key)
         control->resize(size);
     }
     RedrawHandles(true);
+}
+
+void TDesignerHook::DeleteSelection(const QString &step)
+{
+    ChangeStarting();
+    deleteSelection();
+    ChangeDone(step);
 }
 
 void TDesignerHook::deleteSelection()

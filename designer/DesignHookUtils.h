@@ -97,6 +97,9 @@ public:
     QWidget *Selected(int index) const { return m_selection.value(index); }
     bool IsSelected(const QWidget *control) const;
     QList<QWidget *> Selection() const;
+    // Deletes the selected field controls as the Delete key does, as one
+    // step of that name.
+    void DeleteSelection(const QString &step);
 
     // Colours, places and shows the handles: all eight of a single control,
     // the corners of each of several (in the workspace colour).
@@ -131,6 +134,10 @@ public:
     // what a step would go back to.
     std::function<void()> OnChangeStarting;
     void ChangeStarting();
+
+signals:
+    // A control joined the selection or left it.
+    void SelectionChanged(QWidget *control, bool selected);
 
 protected:
     virtual void DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &global);
