@@ -247,13 +247,20 @@ void TfrmAttrSet::ShowProperties(QObject *control)
     const UpdatesLock lock(this);
     ClearRows();
     m_shown = control;
-    if (!control)
-        return;
-    const QDomElement rows = FindClassEntry(ClassNameOf(control)).firstChildElement(QStringLiteral("PropertyEdit"));
+    if (control)
+        buildRows({control});
+}
+
+// The rows of the first source's class; for several sources only those
+// they share.
+void TfrmAttrSet::buildRows(const QList<QObject *> &sources)
+{
+    const QDomElement rows =
+        FindClassEntry(ClassNameOf(sources.constFirst())).firstChildElement(QStringLiteral("PropertyEdit"));
     try {
         for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
-            if (!row.firstChildElement(QStringLiteral("Editer")).isNull())
-                buildRow(row, {control});
+            if (!row.firstChildElement(QStringLiteral("Editer")).isNull() && (sources.size() == 1 || sharedByGroup(row)))
+                buildRow(row, sources);
     } catch (const QmError &error) {
         showError(error.message());
     }
@@ -282,18 +289,7 @@ void TfrmAttrSet::ShowControls(const QList<QWidget *> &controls)
     ClearRows();
     for (QObject *control : sources)
         m_group << control;
-    const QDomElement rows =
-        FindClassEntry(ClassNameOf(sources.constFirst())).firstChildElement(QStringLiteral("PropertyEdit"));
-    try {
-        for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
-            if (!row.firstChildElement(QStringLiteral("Editer")).isNull() && sharedByGroup(row))
-                buildRow(row, sources);
-    } catch (const QmError &error) {
-        showError(error.message());
-    }
-    const QList<QWidget *> editors = Editors();
-    for (qsizetype i = 0; i + 1 < editors.size(); ++i)
-        QWidget::setTabOrder(editors[i], editors[i + 1]);
+    buildRows(sources);
 }
 
 QList<QObject *> TfrmAttrSet::ShownGroup() const

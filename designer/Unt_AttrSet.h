@@ -99,6 +99,7 @@ private:
     void createLayout();
     void BuildToolbox();
     QWidget *CreateRow(const QString &caption, const QString &editorClass, const QDomElement &row);
+    void buildRows(const QList<QObject *> &sources);
     void buildRow(const QDomElement &row, const QList<QObject *> &sources);
     bool sharedByGroup(const QDomElement &row) const;
     void notifyGroup(QObject *editor, const QDomElement &row);
