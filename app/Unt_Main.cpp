@@ -395,8 +395,13 @@ void TfrmMain::FormResize()
     const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
     const int listWidth = frmObjectList->isHidden() ? 0 : frmObjectList->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
-    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth - listWidth,
-                         area.height() - kTitleHeight);
+    // Edit mode's arrangement bar lies above the view.
+    const int viewWidth = area.width() - sideWidth - panelWidth - listWidth;
+    QToolBar *arrange = m_design->ArrangeBar();
+    const int arrangeHeight = arrange->isHidden() ? 0 : arrange->sizeHint().height();
+    arrange->setGeometry(area.left() + sideWidth, below, viewWidth, arrangeHeight);
+    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, viewWidth,
+                         area.height() - kTitleHeight - arrangeHeight);
     frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
                             area.height() - kTitleHeight);
     // The object list stands beside the panel, on its left.

@@ -244,8 +244,9 @@ void PictureCommand::apply(const QByteArray &jpeg)
         picture->SetPictureBytes(jpeg);
 }
 
-EnterOrderCommand::EnterOrderCommand(TfrmPage &page, PageOrder before, PageOrder after, AfterStep afterStep)
-    : DesignCommand(page, QStringLiteral("回车顺序"), std::move(afterStep))
+OrderCommand::OrderCommand(TfrmPage &page, const QString &text, PageOrder before, PageOrder after,
+                           AfterStep afterStep)
+    : DesignCommand(page, text, std::move(afterStep))
     , m_before(std::move(before))
     , m_after(std::move(after))
 {

@@ -149,10 +149,11 @@ private:
     QByteArray m_after;
 };
 
-// The Enter order set in its dialog.
-class EnterOrderCommand : public DesignCommand {
+// The Enter order set in its dialog, or controls brought to the front or
+// sent to the back.
+class OrderCommand : public DesignCommand {
 public:
-    EnterOrderCommand(TfrmPage &page, PageOrder before, PageOrder after, AfterStep afterStep);
+    OrderCommand(TfrmPage &page, const QString &text, PageOrder before, PageOrder after, AfterStep afterStep);
 
 protected:
     void Undo() override { m_before.RestoreOn(m_page); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "designer/Arrange.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 
@@ -9,7 +10,9 @@
 #include <QRect>
 #include <QUndoStack>
 
+class QAction;
 class QMenu;
+class QToolBar;
 class QWidget;
 
 namespace qm {
@@ -20,8 +23,9 @@ class TfrmPage;
 
 // The page's edit mode: while it lasts a designer is attached to the page
 // and the property panel shows; this object answers the designer's five
-// events for the page, places controls from the toolbox, and runs the
-// page's edit-mode menu ("回车顺序", "全选").
+// events for the page, places controls from the toolbox, runs the page's
+// edit-mode menu ("回车顺序", "全选") and arranges the selected controls
+// (from that menu, from its tool bar and by keys).
 class TPageDesign : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +41,14 @@ public:
     // Enter order and select all, the items of pmTabOrder.
     void mniN1Click();
     void mniN2Click();
+
+    // The arrangement tool bar, on the page's window, shown in edit mode; the
+    // window lays it out. Its actions' keys work while it shows.
+    QToolBar *ArrangeBar() const { return m_arrangeBar; }
+    // The selected controls lined up after the key control, one step.
+    void Arrange(Arrangement how, const QString &step);
+    // The selected controls to the front or back of their layer, one step.
+    void Restack(bool toFront);
 
     // The answer to a release: the control alone selected and shown, or, for
     // a multiple selection, an empty panel.
@@ -78,12 +90,19 @@ private:
     void HandleResize(QWidget *control);
     void ControlDeleting(QWidget *control);
     void selectPage();
+    void createArrangeActions();
+    QAction *addArrangeAction(const QString &name, const QString &objectName, const QKeySequence &key);
+    void enableArrangeActions();
+    // The selected field controls, the key control last.
+    QList<TQmControl *> selectedControls() const;
 
     TfrmPage *m_page;
     TfrmAttrSet *m_panel;
     QPointer<TDesignerHook> m_designer;
     QMenu *m_menu;
     DesignClipboard *m_clipboard;
+    QToolBar *m_arrangeBar;
+    QHash<QAction *, int> m_fewestSelected;
     QUndoStack m_undo;
     QHash<QString, QRect> m_geometryBefore;
     QDomDocument m_deleting;

@@ -3,6 +3,7 @@
 #include "common/Geometry.h"
 #include "common/UpdatesLock.h"
 #include "controls/TQmEditComboBox.h"
+#include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
 #include "page/TDrawPanel.h"
 #include "page/TargetBinding.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace qm {
@@ -205,6 +207,34 @@ void TfrmPage::AdoptControl(TQmControl *control)
         }
     if (m_lowestWindowed)
         control->stackUnder(m_lowestWindowed);
+}
+
+namespace {
+
+int layerOf(const TQmControl *control)
+{
+    if (const auto *picture = qobject_cast<const TQmImage *>(control); picture && picture->IsBack() == 1)
+        return 0;
+    return control->IsWindowed() ? 2 : 1;
+}
+
+} // namespace
+
+void TfrmPage::Restack(TQmControl *control, bool toFront)
+{
+    const int layer = layerOf(control);
+    QList<TQmControl *> stack = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
+    stack.removeOne(control);
+    // The control goes right below the first one that is to stay above it.
+    const auto above = std::find_if(stack.cbegin(), stack.cend(), [layer, toFront](const TQmControl *other) {
+        return toFront ? layerOf(other) > layer : layerOf(other) >= layer;
+    });
+    if (above != stack.cend())
+        control->stackUnder(*above);
+    else
+        control->raise();
+    // The lowest windowed control is looked for again when next needed.
+    m_lowestWindowed = nullptr;
 }
 
 void TfrmPage::SetEditMode(bool on)
