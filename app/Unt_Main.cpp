@@ -12,6 +12,7 @@
 #include "common/Settings.h"
 #include "common/UpdatesLock.h"
 #include "controls/FieldCaption.h"
+#include "designer/ObjectList.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
 #include "objects/Unt_ChooseTarget.h"
@@ -307,6 +308,7 @@ void TfrmMain::createView()
     frmAttrSet = new TfrmAttrSet(this);
     frmAttrSet->hide();
     m_design = new TPageDesign(m_page, frmAttrSet);
+    frmObjectList = new TfrmObjectList(m_design, this);
     // The panel shows exactly in edit mode and takes its room from the view.
     connect(m_page, &TfrmPage::EditModeChanged, this, [this] { FormResize(); });
 }
@@ -391,15 +393,19 @@ void TfrmMain::FormResize()
     const int below = area.top() + kTitleHeight;
     const int sideWidth = m_sideBar->isHidden() ? 0 : kSideBarWidth;
     const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
+    const int listWidth = frmObjectList->isHidden() ? 0 : frmObjectList->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
     // Edit mode's arrangement bar lies above the view.
+    const int viewWidth = area.width() - sideWidth - panelWidth - listWidth;
     QToolBar *arrange = m_design->ArrangeBar();
     const int arrangeHeight = arrange->isHidden() ? 0 : arrange->sizeHint().height();
-    arrange->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth, arrangeHeight);
-    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, area.width() - sideWidth - panelWidth,
+    arrange->setGeometry(area.left() + sideWidth, below, viewWidth, arrangeHeight);
+    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, viewWidth,
                          area.height() - kTitleHeight - arrangeHeight);
     frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
                             area.height() - kTitleHeight);
+    // The object list stands beside the panel, on its left.
+    frmObjectList->setGeometry(frmAttrSet->x() - listWidth, below, frmObjectList->width(), area.height() - kTitleHeight);
 
     PlaceCaptionButtons();
     tlbMain->resize(tlbMain->sizeHint());

@@ -26,6 +26,12 @@ struct PageOrder {
 // The control of the page so named; the page itself for an empty name.
 QObject *PageObjectNamed(TfrmPage &page, const QString &name);
 
+// Why `control` may not be renamed `name`, in the clerk's words: every
+// control answers to a name of its own, so empty names and names another
+// control of the page has (in any letter case) are refused; `current` is the
+// name it keeps then. Empty when the name is fine.
+QString NameRefusal(const TfrmPage *page, const QObject *control, const QString &name, const QString &current);
+
 // Called after a step was undone or redone: handles, tags and the panel
 // follow the page again.
 using AfterStep = std::function<void()>;
@@ -83,6 +89,29 @@ private:
     QString m_path;
     QString m_before;
     QString m_after;
+};
+
+// One property of several controls edited at once in the panel: each
+// control's text before and after, by name. A run of edits of the same row
+// for the same controls is one step.
+class GroupPropertyCommand : public DesignCommand {
+public:
+    struct Change {
+        QString control;
+        QString before;
+        QString after;
+    };
+    GroupPropertyCommand(TfrmPage &page, const QString &path, QList<Change> changes, AfterStep afterStep);
+    int id() const override { return 2; }
+    bool mergeWith(const QUndoCommand *other) override;
+
+protected:
+    void Undo() override;
+    void Redo() override;
+
+private:
+    QString m_path;
+    QList<Change> m_changes;
 };
 
 // Controls that came onto the page (placed) or left it (deleted): their

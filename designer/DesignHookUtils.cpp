@@ -311,6 +311,7 @@ void TDesignerHook::Select(QWidget *control)
     m_handles.CreateHandles(control, isPage(control) ? kPagePositions : kAllPositions);
     for (TGrabHandle *handle : m_handles.HandlesOf(control))
         PlaceHandle(handle);
+    emit ControlSelected(control, true);
     emit SelectionChanged();
 }
 
@@ -331,12 +332,15 @@ void TDesignerHook::ClearSelection()
 
 void TDesignerHook::Deselect(QWidget *control)
 {
+    const bool was = IsSelected(control);
     m_selection.removeIf([control](const QPointer<QWidget> &selected) {
         return selected == control || selected.isNull();
     });
     m_handles.FreeHandlesOf(control);
     if (control)
         disconnect(control, nullptr, this, nullptr);
+    if (was)
+        emit ControlSelected(control, false);
     emit SelectionChanged();
 }
 
@@ -632,10 +636,8 @@ void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::Keyboard
 
 void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shift)
 {
-    ChangeStarting();
     if (key == Qt::Key_Delete) {
-        deleteSelection();
-        ChangeDone(QStringLiteral("删除控件"));
+        DeleteSelection(QStringLiteral("删除控件"));
         return;
     }
     // Esc leaves nothing selected; the panel shows the page, as after a
@@ -647,6 +649,7 @@ void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shif
             ShowProperties(m_page);
         return;
     }
+    ChangeStarting();
     const bool ctrl = shift & Qt::ControlModifier;
     if (SelectionCount() == 0 || !(ctrl || (shift & Qt::ShiftModifier)) || key == Qt::Key_Shift
         || key == Qt::Key_Control)
@@ -699,6 +702,13 @@ void TDesignerHook::resizeSelectionByKey(int key)
         control->resize(size);
     }
     RedrawHandles(true);
+}
+
+void TDesignerHook::DeleteSelection(const QString &step)
+{
+    ChangeStarting();
+    deleteSelection();
+    ChangeDone(step);
 }
 
 void TDesignerHook::deleteSelection()

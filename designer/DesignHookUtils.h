@@ -99,6 +99,9 @@ public:
     QWidget *Selected(int index) const { return m_selection.value(index); }
     bool IsSelected(const QWidget *control) const;
     QList<QWidget *> Selection() const;
+    // Deletes the selected field controls as the Delete key does, as one
+    // step of that name.
+    void DeleteSelection(const QString &step);
     // The key control, the one the others are arranged after: the last one
     // selected or clicked, the last in the selection.
     QWidget *KeyControl() const { return Selected(SelectionCount() - 1); }
@@ -144,6 +147,8 @@ public:
 
 signals:
     void SelectionChanged();
+    // A control joined the selection or left it.
+    void ControlSelected(QWidget *control, bool selected);
 
 protected:
     virtual void DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &global);

@@ -1,6 +1,9 @@
 #include "designer/PageDesign.h"
 
+#include "common/HintBox.h"
+#include "common/XmlFile.h"
 #include "controls/TQmImage.h"
+#include "designer/DesignClipboard.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 #include "designer/PanelReactions.h"
@@ -20,6 +23,7 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     , m_page(page)
     , m_panel(panel)
     , m_menu(new QMenu(page))
+    , m_clipboard(new DesignClipboard(this))
     , m_arrangeBar(new QToolBar(page->window()))
 {
     m_panel->SetPage(page);
@@ -28,6 +32,9 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     order->setObjectName(QStringLiteral("mniN1"));
     QAction *all = m_menu->addAction(QStringLiteral("全选"), this, &TPageDesign::mniN2Click);
     all->setObjectName(QStringLiteral("mniN2"));
+    m_menu->addSeparator();
+    m_menu->addActions(m_clipboard->Actions());
+    page->addActions(m_clipboard->Actions());
     createArrangeActions();
 
     connect(page, &TfrmPage::EditModeChanged, this, &TPageDesign::SetEditMode);
@@ -56,6 +63,10 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
                                         [this] { afterStep(); }));
             });
     connect(panel, &TfrmAttrSet::GeometryEdited, this, [this] { commitGeometry(QStringLiteral("铺满页面")); });
+    connect(panel, &TfrmAttrSet::GroupEdited, this,
+            [this](const QString &path, const QList<GroupPropertyCommand::Change> &changes) {
+                push(new GroupPropertyCommand(*m_page, path, changes, [this] { afterStep(); }));
+            });
     SetEditMode(page->EditMode());
 }
 
@@ -85,10 +96,12 @@ void TPageDesign::SetEditMode(bool on)
                                          m_deletingOrder, [this] { afterStep(); }));
         };
         m_designer->ShowProperties = [this](QWidget *control) { m_panel->ShowProperties(control); };
+        connect(m_designer, &TDesignerHook::ControlSelected, this, &TPageDesign::SelectionChanged);
         connect(m_designer, &TDesignerHook::SelectionChanged, this, &TPageDesign::enableArrangeActions);
     } else if (!on && m_designer) {
         delete m_designer.data();
     }
+    m_clipboard->SetEnabled(on);
     m_undo.clear();
     m_geometryBefore = geometries();
     m_panel->SetDesigner(m_designer);
@@ -97,6 +110,7 @@ void TPageDesign::SetEditMode(bool on)
     m_panel->setVisible(on);
     m_arrangeBar->setVisible(on);
     enableArrangeActions();
+    emit ControlsChanged();
 }
 
 void TPageDesign::BeforeMouseDown(Qt::MouseButton button, QWidget *&control, bool &handled)
@@ -140,7 +154,7 @@ void TPageDesign::MouseReleased(QWidget *control, int count)
 {
     m_page->setFocus();
     if (count >= 2) {
-        m_panel->ClearRows();
+        m_panel->ShowControls(m_designer->Selection());
         return;
     }
     m_designer->ClearSelection();
@@ -215,6 +229,50 @@ void TPageDesign::push(QUndoCommand *command)
 {
     m_undo.push(command);
     m_geometryBefore = geometries();
+    emit ControlsChanged();
+}
+
+void TPageDesign::ControlsAdded(const QString &step, const QList<TQmControl *> &controls)
+{
+    QDomDocument elements = NewXmlDocument(QStringLiteral("PRINT"));
+    QList<QWidget *> added;
+    for (TQmControl *control : controls) {
+        elements.documentElement().appendChild(ControlToElement(elements, control, false));
+        m_page->UpdateNameTag(control, true);
+        added << control;
+    }
+    push(new ControlsCommand(*m_page, step, true, elements, PageOrder::Of(*m_page), [this] { afterStep(); }));
+    SelectControls(added);
+}
+
+void TPageDesign::SelectControls(const QList<QWidget *> &controls)
+{
+    if (!m_designer)
+        return;
+    m_designer->ClearSelection();
+    for (QWidget *control : controls)
+        m_designer->Select(control);
+    m_designer->RedrawHandles(true);
+    if (QWidget *last = m_designer->Selected(m_designer->SelectionCount() - 1)) {
+        m_page->HorizontalRuler()->SetMarker(last->x());
+        m_page->VerticalRuler()->SetMarker(last->y());
+    }
+    m_panel->ShowControls(m_designer->Selection());
+}
+
+bool TPageDesign::RenameControl(TQmControl *control, const QString &name)
+{
+    const QString before = control->Name();
+    if (name == before)
+        return true;
+    if (const QString refusal = NameRefusal(m_page, control, name, before); !refusal.isEmpty()) {
+        ShowHint(m_page->window(), refusal);
+        return false;
+    }
+    control->setName(name);
+    push(new PropertyCommand(*m_page, before, QStringLiteral("Name"), before, name, [this] { afterStep(); }));
+    m_panel->Refresh();
+    return true;
 }
 
 // After a step went back or forth: tags, handles and the panel show the page
@@ -232,9 +290,8 @@ void TPageDesign::afterStep()
         m_page->HorizontalRuler()->SetMarker(last->x());
         m_page->VerticalRuler()->SetMarker(last->y());
     }
-    QObject *shown = m_panel->ShownControl();
-    m_panel->ClearRows();
-    m_panel->ShowProperties(shown);
+    m_panel->Refresh();
+    emit ControlsChanged();
 }
 
 void TPageDesign::selectPage()
@@ -265,7 +322,7 @@ void TPageDesign::mniN2Click()
         if (!qobject_cast<TQmImage *>(control))
             m_designer->Select(control);
     m_designer->RedrawHandles(true);
-    m_panel->ShowProperties(m_designer->SelectionCount() == 1 ? m_designer->Selected(0) : nullptr);
+    m_panel->ShowControls(m_designer->Selection());
 }
 
 } // namespace qm

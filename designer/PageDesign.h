@@ -17,6 +17,7 @@ class QWidget;
 
 namespace qm {
 
+class DesignClipboard;
 class TfrmAttrSet;
 class TfrmPage;
 
@@ -33,6 +34,8 @@ public:
 
     // The attached designer; nullptr outside edit mode.
     TDesignerHook *Designer() const { return m_designer; }
+    TfrmPage *Page() const { return m_page; }
+    DesignClipboard *Clipboard() const { return m_clipboard; }
     QMenu *pmTabOrder() const { return m_menu; }
 
     // Enter order and select all, the items of pmTabOrder.
@@ -54,6 +57,23 @@ public:
     // Every change of edit mode is one step here; leaving edit mode (or
     // entering it) empties it.
     QUndoStack *UndoStack() { return &m_undo; }
+
+    // Controls that came onto the page by a command: one step of that name;
+    // they become the selection.
+    void ControlsAdded(const QString &step, const QList<TQmControl *> &controls);
+    // Makes these controls the selection and shows them in the panel; the
+    // focus stays where it is.
+    void SelectControls(const QList<QWidget *> &controls);
+    // Renames the control as the panel's name row does: an empty name or one
+    // another control has is refused with a message (false).
+    bool RenameControl(TQmControl *control, const QString &name);
+
+signals:
+    // The page's controls or what they show changed (a step was made, taken
+    // back or done again), or edit mode began or ended.
+    void ControlsChanged();
+    // A control joined the designer's selection or left it.
+    void SelectionChanged(QWidget *control, bool selected);
 
 private:
     QHash<QString, QRect> geometries() const;
@@ -80,6 +100,7 @@ private:
     TfrmAttrSet *m_panel;
     QPointer<TDesignerHook> m_designer;
     QMenu *m_menu;
+    DesignClipboard *m_clipboard;
     QToolBar *m_arrangeBar;
     QHash<QAction *, int> m_fewestSelected;
     QUndoStack m_undo;

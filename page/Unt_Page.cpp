@@ -269,9 +269,15 @@ void TfrmPage::PostComboChange(TQmControl *combo)
         Qt::QueuedConnection);
 }
 
-// A free number is found among the first n + 1, n the numbered controls:
-// ticking them off keeps placing a control linear in the page's controls.
 QString TfrmPage::NewControlName() const
+{
+    return NewControlNames(1).constFirst();
+}
+
+// Free numbers are found among the first n + count, n the numbered
+// controls: ticking them off keeps placing a control linear in the page's
+// controls.
+QStringList TfrmPage::NewControlNames(int count) const
 {
     QList<int> numbers;
     for (const TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly)) {
@@ -280,14 +286,16 @@ QString TfrmPage::NewControlName() const
         if (isNumber)
             numbers << number;
     }
-    std::vector<bool> taken(size_t(numbers.size()) + 2);
+    const qsizetype last = numbers.size() + count;
+    std::vector<bool> taken(size_t(last) + 1);
     for (int number : numbers)
-        if (number >= 1 && number <= numbers.size())
+        if (number >= 1 && number <= last)
             taken[size_t(number)] = true;
-    int k = 1;
-    while (taken[size_t(k)])
-        ++k;
-    return QStringLiteral("Qm%1").arg(k);
+    QStringList names;
+    for (int k = 1; names.size() < count; ++k)
+        if (!taken[size_t(k)])
+            names << QStringLiteral("Qm%1").arg(k);
+    return names;
 }
 
 void TfrmPage::NotifyEvent(QObject *sender)

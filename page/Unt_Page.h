@@ -125,6 +125,8 @@ public:
 
     // "Qm" and the smallest number no control of the page uses.
     QString NewControlName() const;
+    // The names `count` controls placed one after the other would get.
+    QStringList NewControlNames(int count) const;
 
     // A name tag sits on a control's top edge and shows its Name. The
     // control's Hint holds the tag's identity, so hints are emptied when the
