@@ -150,10 +150,12 @@ int DotsPerModule(double moduleMM, double dotsPerMM)
 
 QSizeF BarcodeSizeMM(const BarcodeLook &look, const QString &value, double dotsPerMMX, double dotsPerMMY)
 {
+    if (value.isEmpty())
+        return QSizeF();
     const int dotsX = DotsPerModule(look.moduleMM, dotsPerMMX);
     const int dotsY = DotsPerModule(look.moduleMM, dotsPerMMY);
     const ZintSymbol symbol = fitted(look, value, dotsX, dotsY, dotsPerMMX, dotsPerMMY);
-    if (!symbol || value.isEmpty())
+    if (!symbol)
         return QSizeF();
     return QSizeF(symbol->vector->width * dotsX / dotsPerMMX + 2 * look.quietMM,
                   symbol->vector->height * dotsY / dotsPerMMY + 2 * look.quietMM);

@@ -34,22 +34,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        if (hasFocus()) {
+        if (hasFocus())
             QLineEdit::paintEvent(event);
-            return;
-        }
         QPainter painter(this);
-        const QString refusal = m_owner->RefusalOf(text());
-        if (!refusal.isEmpty()) {
-            painter.setPen(Qt::red);
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, refusal);
-        } else {
-            DrawBarcode(&painter, m_owner->Look(), text(), QPointF(0, 0), MMToPixels(this, Axis::Horizontal, 1),
-                        MMToPixels(this, Axis::Vertical, 1), PrintFont(m_owner->Font()));
-        }
+        if (!hasFocus())
+            paintSymbol(painter);
+        // The box stays in sight while the clerk types into it.
         painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        m_owner->PaintTargetMark(painter, rect(), false);
+        m_owner->PaintTargetMark(painter, rect(), hasFocus());
         m_owner->PaintOverflowMark(painter, rect());
     }
 
@@ -69,6 +62,19 @@ protected:
     }
 
 private:
+    // The symbol at the screen's resolution, or why there is none.
+    void paintSymbol(QPainter &painter)
+    {
+        const QString refusal = m_owner->RefusalOf(text());
+        if (refusal.isEmpty()) {
+            DrawBarcode(&painter, m_owner->Look(), text(), QPointF(0, 0), MMToPixels(this, Axis::Horizontal, 1),
+                        MMToPixels(this, Axis::Vertical, 1), PrintFont(m_owner->Font()));
+            return;
+        }
+        painter.setPen(Qt::red);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, refusal);
+    }
+
     TQmBarcode *m_owner;
 };
 

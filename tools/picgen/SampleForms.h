@@ -411,8 +411,9 @@ inline Form courierWaybill()
     form.print(QRectF(8, 4, 50, 9), QStringLiteral("示例快递"), Title);
     form.print(QRectF(70, 4, 80, 9), QStringLiteral("快 递 运 单"), Title | Centre);
     // The waybill's number prints as a Code 128 barcode with its digits and
-    // as a QR code, both from the record of the kind 运单.
-    form.add(Field{QStringLiteral("trackingBarcode"), QStringLiteral("TQmBarcode"), QRectF(150, 1, 52, 16),
+    // as a QR code, both from the record of the kind 运单, within the reach
+    // of a printer whose printable area starts 5 mm inside the paper.
+    form.add(Field{QStringLiteral("trackingBarcode"), QStringLiteral("TQmBarcode"), QRectF(150, 5, 52, 13),
                    {{QStringLiteral("Symbology"), QStringLiteral("0")},
                     {QStringLiteral("MMModule"), QStringLiteral("0.3")},
                     {QStringLiteral("MMQuiet"), QStringLiteral("1")},
@@ -420,7 +421,7 @@ inline Form courierWaybill()
                     {QStringLiteral("Font.Size"), QStringLiteral("8")}},
                    QString(),
                    QStringLiteral("运单.运单号")});
-    form.add(Field{QStringLiteral("trackingQr"), QStringLiteral("TQmBarcode"), QRectF(204, 1, 17, 17),
+    form.add(Field{QStringLiteral("trackingQr"), QStringLiteral("TQmBarcode"), QRectF(205, 5, 13, 13),
                    {{QStringLiteral("Symbology"), QStringLiteral("3")},
                     {QStringLiteral("MMModule"), QStringLiteral("0.5")},
                     {QStringLiteral("MMQuiet"), QStringLiteral("1")},
