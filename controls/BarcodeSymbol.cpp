@@ -133,6 +133,10 @@ QString BarcodeRefusal(const BarcodeLook &look, const QString &value)
     case ZINT_ERROR_TOO_LONG:
         return QStringLiteral("内容太长，%1 条码容纳不下。").arg(name);
     case ZINT_ERROR_INVALID_DATA:
+        if (look.symbology == int(Symbology::Code128))
+            return QStringLiteral("含有 Code 128 条码不能编码的字符：它只收西文字母、数字和符号。");
+        if (look.symbology == int(Symbology::Code39))
+            return QStringLiteral("含有 Code 39 条码不能编码的字符：它只收字母、数字、空格和 - . $ / + %。");
         return QStringLiteral("含有 %1 条码不能编码的字符（%2）。").arg(name, zintDetail(symbol->errtxt));
     case ZINT_ERROR_INVALID_CHECK:
         return QStringLiteral("最后一位校验位不对（%1）。").arg(zintDetail(symbol->errtxt));

@@ -51,7 +51,8 @@ QString expectedKind(const TQmControl *control, const QString &text)
         return QStringLiteral("勾选值（1、0、True 或 False）");
     if (const auto *barcode = qobject_cast<const TQmBarcode *>(control))
         if (const QString refusal = barcode->RefusalOf(text); !refusal.isEmpty())
-            return QStringLiteral("%1 条码能编码的值（%2）").arg(SymbologyName(barcode->Symbology()), refusal);
+            return QStringLiteral("%1 条码能编码的值（%2）")
+                .arg(SymbologyName(barcode->Symbology()), refusal.chopped(refusal.endsWith(u'。') ? 1 : 0));
     return QString();
 }
 
