@@ -2,6 +2,8 @@
 // printer at a printer's resolution, rendered at that resolution and read
 // back by real barcode readers (TestBarcodeReader.h).
 #include "common/Spreadsheet.h"
+#include "library/BackupFile.h"
+#include "library/ModalTree.h"
 #include "controls/BarcodeSymbol.h"
 #include "controls/ControlValue.h"
 #include "controls/TQmBarcode.h"
@@ -11,11 +13,13 @@
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "rtti/PropertyEngine.h"
+#include "targets/TargetStore.h"
 #include "tests/TestBarcodeReader.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
 #include "tests/TestPdf.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTest>
@@ -290,6 +294,39 @@ private slots:
                                  "Target", "MMLeft", "MMTop", "MMWidth", "MMHeight", "Font.Size"})
             QCOMPARE(ReadPropertyText(FindProperty(read, QLatin1String(name))),
                      ReadPropertyText(FindProperty(barcode, QLatin1String(name))));
+    }
+
+    // A backup carries the waybill sample with its barcode fields as any
+    // template: restored over a library that lost it, it opens with them.
+    void backupCarriesTheField()
+    {
+        page();
+        loadStore();
+        const QString waybill = ModalTree::DocumentPath(QStringLiteral("{6F1B2C3D-4E5A-4B7C-8D9E-0A1B2C3D4E54}"));
+        {
+            QFile shipped(waybill);
+            QVERIFY(shipped.open(QIODevice::ReadOnly));
+            QVERIFY(shipped.readAll().contains("<TQMBARCODE>"));
+        }
+        const QString path = m_output.filePath(QStringLiteral("library.QMP"));
+        {
+            ModalTree library;
+            library.Load();
+            BackupWriter(path).Write(OfferedRows(library.Document(), store().document()), [] {});
+        }
+        QVERIFY(QFile::remove(waybill));
+        {
+            BackupFile backup(path);
+            ModalTree library;
+            library.Load();
+            RestoreBackup(backup, OfferedRows(backup.Index(), backup.Targets()),
+                          {&library, &store(), CheckTemplateBytes}, true, [] {});
+        }
+        ReadTemplateDocument(page(), waybill);
+        const QList<TQmBarcode *> barcodes = page().findChildren<TQmBarcode *>();
+        QCOMPARE(barcodes.size(), 2);
+        QCOMPARE(barcodes[0]->Symbology(), int(Symbology::Code128));
+        QCOMPARE(barcodes[1]->Symbology(), int(Symbology::QrCode));
     }
 
     // A barcode takes its value as a text field does: through the value
