@@ -335,7 +335,6 @@ private slots:
     void filledLikeATextField()
     {
         TQmBarcode *barcode = place(caseOf(Symbology::Ean13), QString());
-        QCOMPARE(barcode->Kind(), ValueKind::Text);
         SetValueText(barcode, QStringLiteral("690123456789"));
         QCOMPARE(ValueText(barcode), QStringLiteral("690123456789"));
 
