@@ -14,8 +14,8 @@ namespace qm {
 
 namespace {
 
-// The narrowest module a device can print: one dot; below that the
-// property would name a size that never reaches the paper.
+// The narrowest module the property takes: a module of no width would leave
+// the bar heights without a scale (every device prints at least one dot).
 constexpr double kSmallestModuleMM = 0.05;
 
 } // namespace
