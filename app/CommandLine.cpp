@@ -293,6 +293,10 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
     }
     if (const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(page); !wide.isEmpty())
         warnOfWideFields({FieldCaptions(wide)});
+    if (const QStringList refusals = BarcodeRefusals(page); !refusals.isEmpty())
+        writeTo(stderr, QStringLiteral("注意：%1\n这些条码不打印。\nWarning: these barcodes cannot encode their values "
+                                       "and print nothing.")
+                            .arg(refusals.join(u'\n')));
     if (!options.pdf.isEmpty()) {
         ExportPdf(page, options.pdf, form);
         return 1;

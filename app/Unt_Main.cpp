@@ -51,6 +51,7 @@ constexpr int kIconGap = 14;
 constexpr int kCaptionButtonGap = 2;
 
 const QString kWiderThanTheFields = QStringLiteral("字段 %1 的内容比字段宽，会印到字段外面。\n是否继续？");
+const QString kBarcodesLeftOut = QStringLiteral("%1\n这些条码不打印。\n是否继续？");
 
 } // namespace
 
@@ -659,7 +660,10 @@ bool TfrmMain::acceptPrintableArea()
                     false))
         return false;
     const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(*m_page);
-    return wide.isEmpty() || confirm(kWiderThanTheFields.arg(FieldCaptions(wide)), false);
+    if (!wide.isEmpty() && !confirm(kWiderThanTheFields.arg(FieldCaptions(wide)), false))
+        return false;
+    const QStringList refusals = BarcodeRefusals(*m_page);
+    return refusals.isEmpty() || confirm(kBarcodesLeftOut.arg(refusals.join(u'\n')), false);
 }
 
 void TfrmMain::mniPreviewClick()

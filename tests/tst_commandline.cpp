@@ -418,6 +418,25 @@ private slots:
         QCOMPARE(PdfPageCount(pdf), 2);
     }
 
+    // A barcode whose value its symbology cannot encode is named with the
+    // reason; the page prints without it.
+    void aBarcodeThatCannotEncodeIsNamed()
+    {
+        const QString document = m_folder->path("waybill.xml");
+        m_folder->write("waybill.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<PRINT><TQMBARCODE><Name>Qm1</Name>"
+                                       "<MMLeft>20</MMLeft><MMTop>20</MMTop><MMWidth>60</MMWidth><MMHeight>20</MMHeight>"
+                                       "<Symbology>1</Symbology><Text>69012345678A</Text></TQMBARCODE><PAGE>"
+                                       "<MMWidth>100</MMWidth><MMHeight>50</MMHeight><PrintDir>0</PrintDir></PAGE>"
+                                       "</PRINT>\r\n");
+        const QString pdf = m_folder->path("out.pdf");
+        const Run result = run({"--print", document, "--pdf", pdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QStringLiteral("条码字段“Qm1”的内容“69012345678A”不能打印：EAN-13 条码只能是"))
+                     && result.err.contains(QStringLiteral("这些条码不打印")),
+                 qPrintable(result.err));
+        QCOMPARE(PdfPageCount(pdf), 1);
+    }
+
     void aRunningWindowHoldsTheFolder()
     {
         const ProgramFolderLock window(m_folder->path());

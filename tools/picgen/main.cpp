@@ -1060,6 +1060,21 @@ void drawToolCheck(QPainter &p)
     p.restore();
 }
 
+void drawToolBarcode(QPainter &p)
+{
+    // black bars of one and two pixels on a white label, digits below; the
+    // widths alternate bar and space
+    drawInputBox(p, QRectF(1.5, 3.5, 21, 17));
+    const int widths[] = {1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1};
+    int x = 5;
+    for (int i = 0; i < int(std::size(widths)); ++i) {
+        if (i % 2 == 0)
+            p.fillRect(QRect(x, 6, widths[i], 10), kInk);
+        x += widths[i];
+    }
+    drawTextBar(p, 5, 18, 18, kInk);
+}
+
 // ---- side bar images (16 x 16) ----------------------------------------------
 
 // The small images of the library side bar: the recent prints group, a kind,
@@ -1227,17 +1242,6 @@ void drawSecurityTint(QPainter &p, const QRectF &r, const QColor &ink)
     p.restore();
 }
 
-void drawBarcode(QPainter &p, const QRectF &r)
-{
-    Rng rng(88000001u);
-    for (double x = r.left(); x < r.right();) {
-        const double bar = formPx(0.25 * (1 + rng.next() % 3));
-        if (rng.next() % 2)
-            p.fillRect(QRectF(x, r.top(), bar, r.height()), QColor(0x20, 0x20, 0x20));
-        x += bar;
-    }
-}
-
 void drawFormWords(QPainter &p, const samples::Print &item, const QColor &ink)
 {
     const bool title = item.style & samples::Title;
@@ -1287,8 +1291,6 @@ QImage formPicture(const samples::Form &form)
         if (item.style & samples::Tint)
             drawSecurityTint(p, formRect(item.rect), form.ink);
     for (const samples::Print &item : form.prints) {
-        if (item.style & samples::Barcode)
-            drawBarcode(p, formRect(item.rect));
         drawFormLines(p, item, form.ink);
         if (!item.words.isEmpty())
             drawFormWords(p, item, form.ink);
@@ -1443,7 +1445,7 @@ int main(int argc, char **argv)
         {"ToolCombo", drawToolCombo},   {"ToolYear", drawToolYear},
         {"ToolMonth", drawToolMonth},   {"ToolDay", drawToolDay},
         {"ToolImage", drawToolImage},   {"ToolCurEdit", drawToolCurEdit},
-        {"ToolCheck", drawToolCheck},
+        {"ToolCheck", drawToolCheck},   {"ToolBarcode", drawToolBarcode},
     };
     for (const auto &t : tools)
         savePng(icon(t.draw), QString("Pic/%1.png").arg(t.name));
