@@ -147,6 +147,8 @@ private:
     // background picture.
     void mniExportPdfClick();
     void mniPrintZeroClick();
+    // The calibration page on the current printer, then the offset dialog.
+    void calibrateCurrentPrinter();
     // Prints the records of a spreadsheet on the page's template.
     void mniBatchPrintClick();
     void mniN7Click();
