@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -576,6 +577,28 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(ReadDefaultPrint(), QStringLiteral("Gamma"));
+    }
+
+    // A printer without a calibration is named so in the prompt, with the
+    // calibration page a click away; the printer is then current and
+    // nothing else is printed.
+    void promptOffersTheCalibrationPageOfAnUncalibratedPrinter()
+    {
+        WritePrinterProfile(QStringLiteral("Beta"), PrinterProfile{});
+        TfrmPrintDlg dialog(QStringLiteral("Print"), [](const QString &, bool) {}, {"Alpha", "Beta"},
+                            QStringLiteral("Beta"));
+        dialog.OfferCalibration();
+        dialog.show();
+        auto *note = dialog.findChild<QLabel *>("lblNotCalibrated");
+        auto *calibrate = dialog.findChild<QPushButton *>("btnCalibrate");
+        QVERIFY(!note->isVisible() && !calibrate->isVisible());
+        auto *list = dialog.findChild<QComboBox *>("cbbPrintList");
+        list->setCurrentIndex(list->findText(QStringLiteral("Alpha")));
+        QVERIFY(note->isVisible() && calibrate->isVisible());
+        QTRY_VERIFY(dialog.rect().contains(calibrate->geometry()));
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        QCOMPARE(dialog.result(), TfrmPrintDlg::Calibrate);
+        QCOMPARE(ReadDefaultPrint(), QStringLiteral("Alpha"));
     }
 
     void noPrinterSaysSoForBothCommands_data()
