@@ -721,7 +721,7 @@ void TfrmMain::calibrateCurrentPrinter()
         showMessage(error.message());
         return;
     }
-    mniOffSetClick();
+    openOffsetDialog();
 }
 
 void TfrmMain::mniN4Click()
@@ -761,6 +761,17 @@ void TfrmMain::mniBatchPrintClick()
 }
 
 void TfrmMain::mniOffSetClick()
+{
+    // The dialog opens on the printer the next print goes to.
+    try {
+        SelectDefaultPrinter();
+    } catch (const QmError &) {
+        // No printer at all: the workstation's offsets are still there to set.
+    }
+    openOffsetDialog();
+}
+
+void TfrmMain::openOffsetDialog()
 {
     TfrmOffSet dialog(m_page, this);
     // While the page is designed, its offset rows in the panel follow.

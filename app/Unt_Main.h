@@ -149,6 +149,8 @@ private:
     void mniPrintZeroClick();
     // The calibration page on the current printer, then the offset dialog.
     void calibrateCurrentPrinter();
+    // The offset dialog, on the current printer.
+    void openOffsetDialog();
     // Prints the records of a spreadsheet on the page's template.
     void mniBatchPrintClick();
     void mniN7Click();
