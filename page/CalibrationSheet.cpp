@@ -159,8 +159,9 @@ void DrawCalibrationSheet(QPainter &painter, const QPaintDevice &device, const Q
     // The bars keep clear of the scales: the upright one right of the
     // ladder read for the top offset, the level one under the text, no
     // longer than the room left of that scale.
+    const QSizeF bars = CalibrationBars(paperMM);
     const double uprightX = downLeft + kLongTickMM + kLadderGapMM + kLadderMM + 6;
-    const int upright = barLength(paperMM.height() - 40);
+    const int upright = int(bars.height());
     pen.Line(uprightX, 4, uprightX, 4 + upright, 0.5);
     pen.Text(uprightX - 2, 4 + upright + 1, QStringLiteral("竖条长%1毫米").arg(upright), kNumberPoints,
              Qt::AlignLeft | Qt::AlignTop);
@@ -180,10 +181,15 @@ void DrawCalibrationSheet(QPainter &painter, const QPaintDevice &device, const Q
         pen.Text(kTextGapMM, y, line, kTextPoints, Qt::AlignLeft | Qt::AlignTop);
         y += pitch;
     }
-    const int level = barLength(middleX + kDownTicksLeft - 8);
+    const int level = int(bars.width());
     y += kTextGapMM;
     pen.Line(0, y, level, y, 0.5);
     pen.Text(0, y + 1, QStringLiteral("横条长%1毫米").arg(level), kNumberPoints, Qt::AlignLeft | Qt::AlignTop);
+}
+
+QSizeF CalibrationBars(const QSizeF &paperMM)
+{
+    return QSizeF(barLength(paperMM.width() / 2 + kDownTicksLeft - 8), barLength(paperMM.height() - 40));
 }
 
 QPointF LandscapeAdjustment(const QPointF &portrait, const QPointF &landscape)

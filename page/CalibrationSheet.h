@@ -39,6 +39,12 @@ inline constexpr double kLongTickMM = 7;
 void DrawCalibrationSheet(QPainter &painter, const QPaintDevice &device, const QSizeF &paperMM, const QPointF &scale,
                           bool landscape, double topOfText);
 
+// The lengths of the sheet's two bars on a paper of `paperMM` (as it lies
+// in the printer), in millimetres: the level one across (width), the upright
+// one down (height). Printed beside each bar, so that a clerk who measures
+// one longer or shorter corrects the scale by their ratio.
+QSizeF CalibrationBars(const QSizeF &paperMM);
+
 // The landscape adjustment (AbeamX, AbeamY) that the readings `landscape`
 // of a sheet printed in landscape give, with the portrait offsets
 // `portrait`: by the landscape placement rule (x = L − OffSetY + AbeamX,

@@ -67,6 +67,13 @@ TfrmOffSet::TfrmOffSet(TfrmPage *page, QWidget *parent)
     edtScaleY = createField(QStringLiteral("edtScaleY"), 1, 4);
     for (QDoubleSpinBox *scale : {edtScaleX, edtScaleY})
         scale->setRange(kMinProfileScale, kMaxProfileScale);
+    edtMeasuredX = createField(QStringLiteral("edtMeasuredX"), 0);
+    edtMeasuredY = createField(QStringLiteral("edtMeasuredY"), 0);
+    for (QDoubleSpinBox *measured : {edtMeasuredX, edtMeasuredY}) {
+        // Blank until a bar is measured.
+        measured->setRange(0, kFieldLimit);
+        measured->setSpecialValueText(QStringLiteral(" "));
+    }
     btnCopy = new QPushButton(QStringLiteral("复制到..."), this);
     btnCopy->setObjectName(QStringLiteral("btnCopy"));
     btnDelete = new QPushButton(QStringLiteral("删除"), this);
@@ -95,8 +102,10 @@ TfrmOffSet::TfrmOffSet(TfrmPage *page, QWidget *parent)
     layout->addWidget(landscape);
     grpScale = new QGroupBox(QStringLiteral("比例（量得校准页的长条不符时修正）"), this);
     grpScale->setObjectName(QStringLiteral("grpScale"));
-    createGroup(grpScale, edtScaleX, edtScaleY, QStringLiteral("横向"), QStringLiteral("纵向"));
-    grpScale->setToolTip(QStringLiteral("长条应长 N 毫米、量得 M 毫米时，新比例 = 原比例 × N ÷ M"));
+    const QSizeF bars = CalibrationBars(printedPaper());
+    QFormLayout *scaleForm = createGroup(grpScale, edtScaleX, edtScaleY, QStringLiteral("横向"), QStringLiteral("纵向"));
+    scaleForm->addRow(QStringLiteral("横条（%1毫米）量得").arg(bars.width()), edtMeasuredX);
+    scaleForm->addRow(QStringLiteral("竖条（%1毫米）量得").arg(bars.height()), edtMeasuredY);
     layout->addWidget(grpScale);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -111,7 +120,9 @@ TfrmOffSet::TfrmOffSet(TfrmPage *page, QWidget *parent)
     QWidget::setTabOrder(edtAbeamX, edtAbeamY);
     QWidget::setTabOrder(edtAbeamY, edtScaleX);
     QWidget::setTabOrder(edtScaleX, edtScaleY);
-    QWidget::setTabOrder(edtScaleY, btnOK);
+    QWidget::setTabOrder(edtScaleY, edtMeasuredX);
+    QWidget::setTabOrder(edtMeasuredX, edtMeasuredY);
+    QWidget::setTabOrder(edtMeasuredY, btnOK);
     QWidget::setTabOrder(btnOK, btnCancel);
 
     SetPrinters(printersToList(), CurrentPrinterName());
@@ -142,6 +153,8 @@ TfrmOffSet::TfrmOffSet(TfrmPage *page, QWidget *parent)
             m_landscapeRead = false;
             showReadingsOfAdjustment();
         });
+    connect(edtMeasuredX, &QDoubleSpinBox::valueChanged, this, [this] { correctScale(true); });
+    connect(edtMeasuredY, &QDoubleSpinBox::valueChanged, this, [this] { correctScale(false); });
     connect(btnCopy, &QPushButton::clicked, this, &TfrmOffSet::btnCopyClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmOffSet::btnDeleteClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmOffSet::btnOKClick);
@@ -200,6 +213,11 @@ void TfrmOffSet::showChoice()
 void TfrmOffSet::showProfile(const PrinterProfile &profile)
 {
     m_landscapeRead = false;
+    m_printedWith = profile;
+    for (QDoubleSpinBox *measured : {edtMeasuredX, edtMeasuredY}) {
+        const QSignalBlocker quiet(measured);
+        measured->setValue(0);
+    }
     edtOffSetX->setValue(profile.offSetX);
     edtOffSetY->setValue(profile.offSetY);
     edtAbeamX->setValue(profile.abeamX);
@@ -217,6 +235,29 @@ void TfrmOffSet::fillAdjustmentFromReadings()
     const QSignalBlocker quietY(edtAbeamY);
     edtAbeamX->setValue(adjustment.x());
     edtAbeamY->setValue(adjustment.y());
+}
+
+// The paper the calibration page lies on in the printer: the template's,
+// turned as the template prints.
+QSizeF TfrmOffSet::printedPaper() const
+{
+    const QSizeF upright = PaperForm(*m_page).size(QPageSize::Millimeter);
+    return m_page->PrintDir() != 0 ? upright.transposed() : upright;
+}
+
+// A bar measured M mm long where N mm were printed: the printer stretches by
+// M / N, so the scale it was printed with shrinks by N / M. The level bar
+// runs along the portrait paper's width, in landscape along its feed.
+void TfrmOffSet::correctScale(bool across)
+{
+    const double measured = (across ? edtMeasuredX : edtMeasuredY)->value();
+    if (measured <= 0)
+        return;
+    const QSizeF bars = CalibrationBars(printedPaper());
+    const double printed = across ? bars.width() : bars.height();
+    const bool alongWidth = across == (m_page->PrintDir() == 0);
+    QDoubleSpinBox *scale = alongWidth ? edtScaleX : edtScaleY;
+    scale->setValue((alongWidth ? m_printedWith.scaleX : m_printedWith.scaleY) * printed / measured);
 }
 
 // LandscapeAdjustment read backwards.

@@ -2,6 +2,7 @@
 #include "common/Settings.h"
 
 #include <QDialog>
+#include <QSizeF>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -40,6 +41,8 @@ private:
     void showChoice();
     void showProfile(const PrinterProfile &profile);
     void fillAdjustmentFromReadings();
+    void correctScale(bool across);
+    QSizeF printedPaper() const;
     void showReadingsOfAdjustment();
     PrinterProfile shownProfile();
     void btnOKClick();
@@ -56,6 +59,8 @@ private:
     QDoubleSpinBox *edtAbeamY = nullptr;
     QDoubleSpinBox *edtScaleX = nullptr;
     QDoubleSpinBox *edtScaleY = nullptr;
+    QDoubleSpinBox *edtMeasuredX = nullptr;
+    QDoubleSpinBox *edtMeasuredY = nullptr;
     QGroupBox *grpScale = nullptr;
     QPushButton *btnCopy = nullptr;
     QPushButton *btnDelete = nullptr;
@@ -64,6 +69,9 @@ private:
     // Whether the landscape readings were typed in this dialog: the
     // adjustment then follows them when the portrait offsets change too.
     bool m_landscapeRead = false;
+    // The scale the calibration page was printed with, which the measured
+    // bars correct.
+    PrinterProfile m_printedWith;
 };
 
 } // namespace qm

@@ -20,6 +20,8 @@
 
 using namespace qm;
 
+Q_DECLARE_METATYPE(qm::PrinterProfile)
+
 namespace {
 
 constexpr int kRuler = 19;
@@ -245,6 +247,34 @@ private slots:
         QVERIFY(!ReadPrinterProfile(QStringLiteral("针式"), &profile));
         QVERIFY(ReadPrinterProfile(QStringLiteral("Laser"), &profile));
         QCOMPARE(ProfiledPrinters(), QStringList{QStringLiteral("Laser")});
+    }
+
+    // A bar of the calibration page measured with a ruler: 50 mm printed
+    // as 50.2 mm make the scale along that paper direction 50 / 50.2 of
+    // what the page was printed with; in landscape the level bar runs along
+    // the portrait feed.
+    void aMeasuredBarCorrectsTheScale_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<PrinterProfile>("written");
+        QTest::newRow("portrait") << 0 << PrinterProfile{1, 2, 0, 0, 0.996, 1.002};
+        QTest::newRow("landscape") << 1 << PrinterProfile{1, 2, 0, 0, 1, 0.998};
+    }
+    void aMeasuredBarCorrectsTheScale()
+    {
+        QFETCH(int, direction);
+        QFETCH(PrinterProfile, written);
+        m_page->setPrintDir(direction);
+        WritePrinterProfile(QStringLiteral("针式"), PrinterProfile{1, 2, 0, 0, 1, 1.002});
+        TfrmOffSet dialog(m_page);
+        dialog.SetPrinters({QStringLiteral("针式")}, QStringLiteral("针式"));
+        execAnswering(dialog, [&](TfrmOffSet &shown) {
+            typeInto(field(shown, "edtMeasuredX"), QStringLiteral("50.2"));
+            QTest::mouseClick(shown.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        });
+        PrinterProfile profile;
+        QVERIFY(ReadPrinterProfile(QStringLiteral("针式"), &profile));
+        QCOMPARE(profile, written);
     }
 };
 
