@@ -209,10 +209,12 @@ PrintJob PrintJobOf(const TfrmPage &page)
 PrintJob PrintJobOf(const TfrmPage &page, const QString &printerName)
 {
     const bool rotated = page.PrintDir() != 0;
-    PrinterProfile profile;
-    if (printerName.isEmpty() || (!ReadPrinterProfile(printerName, &profile) && HasWorkstationOffsets()))
+    // A PDF printer, or a printer without a profile on a workstation
+    // calibrated before profiles: by the page's offsets, as always.
+    PrinterProfile own;
+    if (printerName.isEmpty() || (!ReadPrinterProfile(printerName, &own) && HasWorkstationOffsets()))
         return PrintJob{page.OffSetX(), page.OffSetY(), rotated, ReadAbeam(true), ReadAbeam(false)};
-    profile = ProfileOf(printerName, PaperForm(page));
+    const PrinterProfile profile = ProfileOf(printerName, PaperForm(page));
     return PrintJob{profile.offSetX, profile.offSetY, rotated, profile.abeamX, profile.abeamY, profile.scaleX,
                     profile.scaleY};
 }
