@@ -28,11 +28,12 @@ namespace {
 
 const QString kFolderOption = QStringLiteral("--folder");
 const QStringList kValueOptions = {QStringLiteral("--print"), QStringLiteral("--data"), QStringLiteral("--printer"),
-                                   QStringLiteral("--pdf"), kFolderOption};
+                                   QStringLiteral("--pdf"), kFolderOption, QStringLiteral("--calibrate")};
 
 const QString kUsage = QStringLiteral(
     "用法 / Usage:\n"
-    "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form] [--folder 文件夹]\n");
+    "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form] [--folder 文件夹]\n"
+    "  Qm418Print --calibrate 模板 [--printer 打印机 | --pdf 输出.pdf] [--landscape] [--folder 文件夹]\n");
 
 // The options Qt takes for the window, with one or two leading dashes (Qt
 // accepts both): those that take the next argument as their value, and
@@ -115,13 +116,35 @@ QString *optionField(CommandLineOptions &options, const QString &name)
         return &options.printer;
     if (name == kFolderOption)
         return &options.folder;
+    if (name == QLatin1String("--calibrate"))
+        return &options.calibrate;
     return &options.pdf;
+}
+
+// The calibration page takes a template, for its paper, and a printer or
+// a PDF file; nothing of a print.
+void checkCalibration(const CommandLineOptions &options)
+{
+    if (!options.print.isEmpty())
+        throw usageError(QStringLiteral("--print 和 --calibrate 只能选一个。"),
+                         QStringLiteral("Give either --print or --calibrate, not both."));
+    if (!options.printer.isEmpty() && !options.pdf.isEmpty())
+        throw usageError(QStringLiteral("--printer 和 --pdf 只能选一个。"),
+                         QStringLiteral("Give either --printer or --pdf, not both."));
+    if (!options.data.isEmpty() || options.withForm)
+        throw usageError(QStringLiteral("--calibrate 不能和 --data、--with-form 一起使用。"),
+                         QStringLiteral("--calibrate takes neither --data nor --with-form."));
 }
 
 void checkCombination(const CommandLineOptions &options)
 {
     if (options.help)
         return;
+    if (!options.calibrate.isEmpty())
+        return checkCalibration(options);
+    if (options.landscape)
+        throw usageError(QStringLiteral("--landscape 只能和 --calibrate 一起使用。"),
+                         QStringLiteral("--landscape goes with --calibrate only."));
     if (options.print.isEmpty())
         throw usageError(QStringLiteral("缺少 --print 模板。"), QStringLiteral("--print TEMPLATE is missing."));
     if (!options.printer.isEmpty() && !options.pdf.isEmpty())
@@ -308,6 +331,24 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
     return 1;
 }
 
+int printCalibrationPage(const TfrmPage &page, const CommandLineOptions &options)
+{
+    std::optional<QPageLayout::Orientation> orientation;
+    if (options.landscape)
+        orientation = QPageLayout::Landscape;
+    if (!options.pdf.isEmpty()) {
+        ExportCalibrationPage(page, options.pdf, orientation);
+        writeTo(stdout, QStringLiteral("已导出校准页到“%1”。Exported the calibration page.")
+                            .arg(QDir::toNativeSeparators(options.pdf)));
+        return kCommandLineDone;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    openPrinter(printer, options.printer);
+    PrintCalibrationPage(printer, &page, orientation);
+    writeTo(stdout, QStringLiteral("已打印校准页。Printed the calibration page."));
+    return kCommandLineDone;
+}
+
 int run(const CommandLineOptions &options)
 {
     if (!options.folder.isEmpty())
@@ -328,9 +369,12 @@ int run(const CommandLineOptions &options)
     ModalTree library;
     library.Load();
     QDomElement item;
-    const QString path = templatePath(library, options.print, item);
+    const bool calibrating = !options.calibrate.isEmpty();
+    const QString path = templatePath(library, calibrating ? options.calibrate : options.print, item);
     TfrmPage page;
     page.LoadDocument(path);
+    if (calibrating)
+        return printCalibrationPage(page, options);
     const int pages = printPages(page, options, item);
     writeTo(stdout, options.pdf.isEmpty()
                         ? QStringLiteral("已打印 %1 页。Printed %1 page(s).").arg(pages)
@@ -369,6 +413,8 @@ CommandLineOptions ParseCommandLine(const QStringList &arguments)
             options.help = true;
         } else if (name == QLatin1String("--with-form")) {
             options.withForm = true;
+        } else if (name == QLatin1String("--landscape")) {
+            options.landscape = true;
         } else if (kValueOptions.contains(name)) {
             QString value = name.size() < argument.size() ? argument.mid(equals + 1) : arguments.value(++i);
             if (value.isEmpty())
@@ -414,6 +460,10 @@ QString CommandLineHelp()
         "                    不带其他参数时以这个文件夹打开窗口\n"
         "                    the program folder to use (where the library, data objects,\n"
         "                    history and settings are); alone, the window opens on it\n"
+        "  --calibrate 模板  不打印模板，在模板的纸张上打印校准页（对折读出偏移）\n"
+        "                    print the calibration page on the template's paper instead\n"
+        "  --landscape       校准页横打，读数填入横打读数（仅与 --calibrate 一起使用）\n"
+        "                    the calibration page in landscape (with --calibrate only)\n"
         "  --help            显示本说明 / show this help\n"
         "\n"
         "退出状态 / Exit status:\n"

@@ -6,13 +6,16 @@ namespace qm {
 
 // Printing for automation, without a window:
 //   Qm418Print --print TEMPLATE [--data FILE] [--printer NAME | --pdf OUT.pdf] [--with-form] [--folder DIR]
+//   Qm418Print --calibrate TEMPLATE [--printer NAME | --pdf OUT.pdf] [--landscape] [--folder DIR]
 // TEMPLATE is "kind/name" as the library shows it, the ID of a library
 // template's file (what tells apart two templates of one name), or a template
 // file's path.
 // With --data every record of the spreadsheet prints one page, its columns
 // matched to the fields automatically. A real print takes the after-print
 // step for every page; a PDF export does not. A run holds the program folder
-// like the window does; --folder DIR names another program folder than the
+// like the window does. --calibrate prints the calibration page on the
+// template's paper and orientation instead (--landscape: in landscape);
+// nothing is recorded. --folder DIR names another program folder than the
 // usual one (ProgramFolderSetup.h).
 
 // Exit statuses: done; failed, nothing printed (a message on standard
@@ -33,6 +36,8 @@ struct CommandLineOptions {
     QString folder;
     bool withForm = false;
     bool help = false;
+    QString calibrate;
+    bool landscape = false;
 };
 
 // What a window run is asked for besides Qt's own options: another program

@@ -520,14 +520,21 @@ bool TfrmMain::SaveTemplate(const QString &file)
         showMessage(error.message());
         return false;
     }
-    // The offsets belong to the workstation: what the page holds goes to
-    // Cfg.ini too, so that the settings and the page agree. The template is
-    // saved whether or not the settings can be written.
-    try {
-        WriteOffSet(true, m_page->OffSetX());
-        WriteOffSet(false, m_page->OffSetY());
-    } catch (const QmError &error) {
-        showMessage(error.message());
+    // The offsets belong to the workstation: offsets changed on the page go
+    // to Cfg.ini too, so that the settings and the page agree. Unchanged
+    // ones are not written, so that a workstation never calibrated keeps
+    // printing from each printer's own corner, and a printer with a profile
+    // of its own keeps it. The template is saved whether or not the
+    // settings can be written.
+    PrinterProfile own;
+    const bool changed = m_page->OffSetX() != ReadOffSet(true) || m_page->OffSetY() != ReadOffSet(false);
+    if (changed && !ReadPrinterProfile(CurrentPrinterName(), &own)) {
+        try {
+            WriteOffSet(true, m_page->OffSetX());
+            WriteOffSet(false, m_page->OffSetY());
+        } catch (const QmError &error) {
+            showMessage(error.message());
+        }
     }
     return true;
 }
@@ -614,8 +621,12 @@ void TfrmMain::WritePrintSwitch(const QString &key, bool value)
 
 bool TfrmMain::askBeforePrinting(const QString &key)
 {
+    // Before a print, a printer not calibrated yet is offered its
+    // calibration page instead.
+    const bool beforeAPrint = key.compare(QLatin1String("Print"), Qt::CaseInsensitive) == 0;
     return AskBeforePrinting(
-        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); }, this);
+        key, [this](const QString &switchKey, bool value) { WritePrintSwitch(switchKey, value); }, this,
+        beforeAPrint ? std::function<void()>([this] { calibrateCurrentPrinter(); }) : std::function<void()>());
 }
 
 void TfrmMain::mniPrintClick()
@@ -718,12 +729,22 @@ void TfrmMain::mniPrintZeroClick()
     try {
         if (!askBeforePrinting(QStringLiteral("PrintZero")))
             return;
+    } catch (const QmError &error) {
+        showMessage(error.message());
+        return;
+    }
+    calibrateCurrentPrinter();
+}
+
+void TfrmMain::calibrateCurrentPrinter()
+{
+    try {
         PrintCalibrationPage(shownTemplate());
     } catch (const QmError &error) {
         showMessage(error.message());
         return;
     }
-    mniOffSetClick();
+    openOffsetDialog();
 }
 
 void TfrmMain::mniN4Click()
@@ -763,6 +784,17 @@ void TfrmMain::mniBatchPrintClick()
 }
 
 void TfrmMain::mniOffSetClick()
+{
+    // The dialog opens on the printer the next print goes to.
+    try {
+        SelectDefaultPrinter();
+    } catch (const QmError &) {
+        // No printer at all: the workstation's offsets are still there to set.
+    }
+    openOffsetDialog();
+}
+
+void TfrmMain::openOffsetDialog()
 {
     TfrmOffSet dialog(m_page, this);
     // While the page is designed, its offset rows in the panel follow.

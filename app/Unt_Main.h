@@ -152,6 +152,10 @@ private:
     // background picture.
     void mniExportPdfClick();
     void mniPrintZeroClick();
+    // The calibration page on the current printer, then the offset dialog.
+    void calibrateCurrentPrinter();
+    // The offset dialog, on the current printer.
+    void openOffsetDialog();
     // Prints the records of a spreadsheet on the page's template.
     void mniBatchPrintClick();
     void mniN7Click();

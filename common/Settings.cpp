@@ -126,24 +126,37 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
     return lookUp(section, key, &value) ? value : defaultValue;
 }
 
+namespace {
+
+// Sets each key of `values` in the section, adding the section or keys that
+// are missing, and keeps every other line as it stands.
+void setKeys(IniText &ini, const QString &section, const QList<QPair<QString, QString>> &values)
+{
+    for (const auto &[key, value] : values) {
+        const QString line = key + QLatin1Char('=') + value;
+        qsizetype end = 0;
+        const qsizetype first = findSection(ini.lines, section, &end);
+        if (first < 0) {
+            if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty())
+                ini.lines << QString();
+            ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        } else if (const qsizetype existing = findKey(ini.lines, first, end, key); existing >= 0) {
+            ini.lines[existing] = line;
+        } else {
+            qsizetype at = end;
+            while (at > first && ini.lines[at - 1].trimmed().isEmpty())
+                --at;
+            ini.lines.insert(at, line);
+        }
+    }
+}
+
+} // namespace
+
 void WriteIniString(const QString &section, const QString &key, const QString &value)
 {
     IniText ini = readIni();
-    const QString line = key + QLatin1Char('=') + value;
-    qsizetype end = 0;
-    const qsizetype first = findSection(ini.lines, section, &end);
-    if (first < 0) {
-        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty())
-            ini.lines << QString();
-        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
-    } else if (const qsizetype existing = findKey(ini.lines, first, end, key); existing >= 0) {
-        ini.lines[existing] = line;
-    } else {
-        qsizetype at = end;
-        while (at > first && ini.lines[at - 1].trimmed().isEmpty())
-            --at;
-        ini.lines.insert(at, line);
-    }
+    setKeys(ini, section, {{key, value}});
     writeIni(ini);
 }
 
@@ -230,6 +243,81 @@ double ReadAbeam(bool x)
 void WriteAbeam(bool x, double mm)
 {
     WriteIniNumber(kPrintSet, x ? QStringLiteral("AbeamX") : QStringLiteral("AbeamY"), mm);
+}
+
+bool HasWorkstationOffsets()
+{
+    QString value;
+    return lookUp(kPrintSet, QStringLiteral("OffSetX"), &value) || lookUp(kPrintSet, QStringLiteral("OffSetY"), &value);
+}
+
+namespace {
+
+const QString kProfilePrefix = QStringLiteral("Printer ");
+
+double readProfileNumber(const QString &section, const QString &key, double defaultValue, double low, double high)
+{
+    const double number = ReadIniNumber(section, key, defaultValue);
+    return number >= low && number <= high ? number : defaultValue;
+}
+
+} // namespace
+
+QString PrinterProfileSection(const QString &printerName)
+{
+    return kProfilePrefix + QString::fromLatin1(printerName.toUtf8().toPercentEncoding());
+}
+
+bool ReadPrinterProfile(const QString &printerName, PrinterProfile *profile)
+{
+    const QString section = PrinterProfileSection(printerName);
+    qsizetype end = 0;
+    if (findSection(readIni().lines, section, &end) < 0)
+        return false;
+    const double far = kMaxMillimetres + 1.0;
+    const PrinterProfile defaults;
+    profile->offSetX = readProfileNumber(section, QStringLiteral("OffSetX"), defaults.offSetX, -far, far);
+    profile->offSetY = readProfileNumber(section, QStringLiteral("OffSetY"), defaults.offSetY, -far, far);
+    profile->abeamX = readProfileNumber(section, QStringLiteral("AbeamX"), defaults.abeamX, -far, far);
+    profile->abeamY = readProfileNumber(section, QStringLiteral("AbeamY"), defaults.abeamY, -far, far);
+    profile->scaleX = readProfileNumber(section, QStringLiteral("ScaleX"), 1, kMinProfileScale, kMaxProfileScale);
+    profile->scaleY = readProfileNumber(section, QStringLiteral("ScaleY"), 1, kMinProfileScale, kMaxProfileScale);
+    return true;
+}
+
+void WritePrinterProfile(const QString &printerName, const PrinterProfile &profile)
+{
+    IniText ini = readIni();
+    setKeys(ini, PrinterProfileSection(printerName),
+            {{QStringLiteral("OffSetX"), FormatIniNumber(profile.offSetX)},
+             {QStringLiteral("OffSetY"), FormatIniNumber(profile.offSetY)},
+             {QStringLiteral("AbeamX"), FormatIniNumber(profile.abeamX)},
+             {QStringLiteral("AbeamY"), FormatIniNumber(profile.abeamY)},
+             {QStringLiteral("ScaleX"), FormatIniNumber(profile.scaleX)},
+             {QStringLiteral("ScaleY"), FormatIniNumber(profile.scaleY)}});
+    writeIni(ini);
+}
+
+void DeletePrinterProfile(const QString &printerName)
+{
+    IniText ini = readIni();
+    qsizetype end = 0;
+    const qsizetype first = findSection(ini.lines, PrinterProfileSection(printerName), &end);
+    if (first < 0)
+        return;
+    ini.lines.remove(first - 1, end - first + 1);
+    writeIni(ini);
+}
+
+QStringList ProfiledPrinters()
+{
+    QStringList printers;
+    for (const QString &line : readIni().lines) {
+        QString name;
+        if (isSectionLine(line, &name) && name.startsWith(kProfilePrefix, Qt::CaseInsensitive))
+            printers << QString::fromUtf8(QByteArray::fromPercentEncoding(name.mid(kProfilePrefix.size()).toLatin1()));
+    }
+    return printers;
 }
 
 bool ReadTreeShow()

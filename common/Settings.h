@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -43,6 +44,44 @@ void WriteOffSet(bool x, double mm);
 // [PrintSet] "AbeamX" (x) / "AbeamY": landscape fine adjustment, default 0.
 double ReadAbeam(bool x);
 void WriteAbeam(bool x, double mm);
+
+// Whether [PrintSet] holds "OffSetX" or "OffSetY" at all: a workstation
+// calibrated before printer profiles existed prints by them.
+bool HasWorkstationOffsets();
+
+// A printer's calibration: the offsets of portrait printing (as OffSetX /
+// OffSetY), the landscape fine adjustment (as AbeamX / AbeamY) and the
+// factors every distance from the drawing origin is drawn with, along the
+// portrait paper's width (scaleX) and feed (scaleY), for printers that feed
+// or move their head a little long or short.
+struct PrinterProfile {
+    double offSetX = 5;
+    double offSetY = 5;
+    double abeamX = 0;
+    double abeamY = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    bool operator==(const PrinterProfile &) const = default;
+};
+// No printer errs by a tenth: a factor outside this reads as 1.
+inline constexpr double kMinProfileScale = 0.9;
+inline constexpr double kMaxProfileScale = 1.1;
+
+// Profiles live in sections of their own, one per printer, named
+// "Printer " and the printer's name percent-encoded as UTF-8, so that no
+// name can end the section line or reach into another section; the keys
+// are those of [PrintSet] plus "ScaleX" and "ScaleY". Printer names match
+// without regard to letter case, as the spooler's do.
+QString PrinterProfileSection(const QString &printerName);
+// False (and `profile` untouched) when the printer has no profile; an
+// unreadable key reads as its default.
+bool ReadPrinterProfile(const QString &printerName, PrinterProfile *profile);
+// The whole section in one atomic write.
+void WritePrinterProfile(const QString &printerName, const PrinterProfile &profile);
+// Removes the printer's section; nothing is written when it has none.
+void DeletePrinterProfile(const QString &printerName);
+// The printers that have a profile, in the file's order.
+QStringList ProfiledPrinters();
 
 // [Tree] "Show": true hides the library side bar. Default off.
 bool ReadTreeShow();

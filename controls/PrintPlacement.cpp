@@ -22,25 +22,27 @@ PrintPlacement::PrintPlacement(const TQmControl *control, const PrintCanvas &can
 double PrintPlacement::X(double insetMM) const
 {
     if (m_job.rotated)
-        return MMToPixels(m_printer, Axis::Vertical, m_control->MMLeft() + insetMM - m_job.offSetY + m_job.abeamX);
-    return MMToPixels(m_printer, Axis::Horizontal, m_control->MMLeft() + insetMM - m_job.offSetX);
+        return MMToPixels(m_printer, Axis::Vertical,
+                          (m_control->MMLeft() + insetMM - m_job.offSetY + m_job.abeamX) * scaleAlongX());
+    return MMToPixels(m_printer, Axis::Horizontal, (m_control->MMLeft() + insetMM - m_job.offSetX) * scaleAlongX());
 }
 
 double PrintPlacement::Y(double insetMM) const
 {
     if (m_job.rotated)
-        return MMToPixels(m_printer, Axis::Horizontal, m_control->MMTop() + m_job.offSetX + insetMM + m_job.abeamY);
-    return MMToPixels(m_printer, Axis::Vertical, m_control->MMTop() + insetMM - m_job.offSetY);
+        return MMToPixels(m_printer, Axis::Horizontal,
+                          (m_control->MMTop() + m_job.offSetX + insetMM + m_job.abeamY) * scaleAlongY());
+    return MMToPixels(m_printer, Axis::Vertical, (m_control->MMTop() + insetMM - m_job.offSetY) * scaleAlongY());
 }
 
 double PrintPlacement::Width(double mm) const
 {
-    return MMToPixels(m_printer, AlongX(), mm);
+    return MMToPixels(m_printer, AlongX(), mm * scaleAlongX());
 }
 
 double PrintPlacement::Height(double mm) const
 {
-    return MMToPixels(m_printer, AlongY(), mm);
+    return MMToPixels(m_printer, AlongY(), mm * scaleAlongY());
 }
 
 QPoint PrintPlacement::Origin(double insetXMM, double insetYMM) const

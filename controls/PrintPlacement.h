@@ -21,7 +21,10 @@ class TQmControl;
 // OffSetY. A rotated
 // page is printed in landscape, so the offsets swap roles: x is MMLeft −
 // OffSetY + AbeamX, converted with the vertical resolution, and y is MMTop +
-// OffSetX + AbeamY, converted with the horizontal one.
+// OffSetX + AbeamY, converted with the horizontal one. Every distance from
+// the drawing origin, positions and sizes alike, is then multiplied by the
+// job's scale of the paper's direction it runs along on the printer (a
+// landscape x runs along the portrait feed, scaleY).
 class PrintPlacement {
 public:
     PrintPlacement(const TQmControl *control, const PrintCanvas &canvas);
@@ -48,6 +51,9 @@ public:
     QPaintDevice *Printer() const { return m_printer; }
 
 private:
+    double scaleAlongX() const { return m_job.rotated ? m_job.scaleY : m_job.scaleX; }
+    double scaleAlongY() const { return m_job.rotated ? m_job.scaleX : m_job.scaleY; }
+
     const TQmControl *m_control;
     QPaintDevice *m_printer;
     PrintJob m_job;

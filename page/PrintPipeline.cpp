@@ -4,6 +4,7 @@
 #include "common/QmError.h"
 #include "common/Settings.h"
 #include "controls/TQmImage.h"
+#include "page/CalibrationSheet.h"
 #include "page/PrintPreview.h"
 #include "page/TargetBinding.h"
 #include "page/Unt_Page.h"
@@ -26,10 +27,10 @@ namespace {
 QString s_currentPrinter;
 
 // The calibration page's look, the same on every printer: the square's
-// sides, the text's size and the gap between the lines of text.
+// sides, and where the instruction starts, clear of the square and of the
+// scale across the top.
 constexpr double kCalibrationLineMM = 0.3;
-constexpr double kCalibrationTextPoints = 10.5;
-constexpr double kCalibrationLineGapMM = 1.5;
+constexpr double kCalibrationTextTopMM = 40;
 
 QString installedNamed(const QString &name)
 {
@@ -148,9 +149,74 @@ void PrintPage(TfrmPage &page)
     PrintPage(page, printer);
 }
 
+namespace {
+
+// The corner of the printable area `printer` reports, in millimetres from
+// the paper's corner, in its current orientation.
+QPointF printableCorner(const QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    return layout.paintRect(QPageLayout::Millimeter).topLeft();
+}
+
+} // namespace
+
+PrinterProfile DriverProfile(const QString &printerName, const QPageSize &paper)
+{
+    PrinterProfile profile;
+    if (installedNamed(printerName).isEmpty())
+        return profile;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(installedNamed(printerName));
+    printer.setPageSize(paper);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QPointF portrait = printableCorner(printer);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QPointF landscape = printableCorner(printer);
+    profile.offSetX = portrait.x();
+    profile.offSetY = portrait.y();
+    const QPointF adjustment = LandscapeAdjustment(portrait, landscape);
+    profile.abeamX = adjustment.x();
+    profile.abeamY = adjustment.y();
+    return profile;
+}
+
+PrinterProfile ProfileOf(const QString &printerName, const QPageSize &paper, bool *calibrated)
+{
+    PrinterProfile profile;
+    bool own = ReadPrinterProfile(printerName, &profile);
+    if (!own && HasWorkstationOffsets()) {
+        profile = PrinterProfile{ReadOffSet(true), ReadOffSet(false), ReadAbeam(true), ReadAbeam(false)};
+        own = true;
+    }
+    if (calibrated)
+        *calibrated = own;
+    return own ? profile : DriverProfile(printerName, paper);
+}
+
+bool PrinterIsCalibrated(const QString &printerName)
+{
+    PrinterProfile own;
+    return ReadPrinterProfile(printerName, &own) || HasWorkstationOffsets();
+}
+
 PrintJob PrintJobOf(const TfrmPage &page)
 {
-    return PrintJob{page.OffSetX(), page.OffSetY(), page.PrintDir() != 0, ReadAbeam(true), ReadAbeam(false)};
+    return PrintJobOf(page, CurrentPrinterName());
+}
+
+PrintJob PrintJobOf(const TfrmPage &page, const QString &printerName)
+{
+    const bool rotated = page.PrintDir() != 0;
+    // A PDF printer, or a printer without a profile on a workstation
+    // calibrated before profiles: by the page's offsets, as always.
+    PrinterProfile own;
+    if (printerName.isEmpty() || (!ReadPrinterProfile(printerName, &own) && HasWorkstationOffsets()))
+        return PrintJob{page.OffSetX(), page.OffSetY(), rotated, ReadAbeam(true), ReadAbeam(false)};
+    const PrinterProfile profile = ProfileOf(printerName, PaperForm(page));
+    return PrintJob{profile.offSetX, profile.offSetY, rotated, profile.abeamX, profile.abeamY, profile.scaleX,
+                    profile.scaleY};
 }
 
 void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, const PrintJob &job,
@@ -168,7 +234,7 @@ void RenderPage(const TfrmPage &page, QPainter &painter, QPaintDevice &device, c
 
 PageJob::PageJob(const TfrmPage &page, QPrinter &printer)
     : m_page(page), m_device(printer), m_printer(&printer), m_remembered(printer.pageLayout().orientation()),
-      m_deviceName(printer.printerName()), m_job(PrintJobOf(page))
+      m_deviceName(printer.printerName()), m_job(PrintJobOf(page, printer.printerName()))
 {
     printer.setPageSize(PaperForm(page));
     printer.setPageOrientation(page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -259,28 +325,22 @@ void AfterPrint(TfrmPage &page)
     store().SaveHeldChanges();
 }
 
-void PrintCalibrationPage(const TfrmPage *shown)
+void PrintCalibrationPage(const TfrmPage *shown, std::optional<QPageLayout::Orientation> orientation)
 {
     QPrinter printer(QPrinter::HighResolution);
     openCurrentPrinter(printer);
-    PrintCalibrationPage(printer, shown);
+    PrintCalibrationPage(printer, shown, orientation);
 }
 
-void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown)
-{
-    if (shown) {
-        printer.setPageSize(PaperForm(*shown));
-        printer.setPageOrientation(shown->PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    }
-    // The same origin as the page's printout, so that what the clerk measures
-    // is what the values are corrected by.
-    drawFromThePrintableCorner(printer);
-    QPainter painter;
-    beginJob(painter, printer);
-    const auto endJob = qScopeGuard([&] { painter.end(); });
+namespace {
 
-    const auto across = [&](double mm) { return qRound(mm * printer.logicalDpiX() / 25.4); };
-    const auto down = [&](double mm) { return qRound(mm * printer.logicalDpiY() / 25.4); };
+// The calibration page on `device`, whose drawing origin is the printable
+// area's corner, drawn by `scale` (the printer's correction along its
+// portrait width and feed).
+void drawCalibrationPage(QPainter &painter, QPagedPaintDevice &device, const PrinterProfile &scale)
+{
+    const auto across = [&](double mm) { return qRound(mm * device.logicalDpiX() / 25.4); };
+    const auto down = [&](double mm) { return qRound(mm * device.logicalDpiY() / 25.4); };
     const int w = across(20);
     const int h = down(20);
     // The sides lie inside the square, so that its outer corner is the
@@ -291,23 +351,60 @@ void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown)
                               QRect(w - sideX, 0, sideX, h)})
         painter.fillRect(side, Qt::black);
 
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(kCalibrationTextPoints);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &printer);
-    const QStringList lines{
-        QStringLiteral("1、□为2cm*2cm方框"),
-        QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
-        QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
-        QStringLiteral("4、单位为毫米"),
-    };
-    // The text keeps a gap from the square's left edge too: a glyph reaching
-    // left of the origin would be taken for the square's corner.
-    const int pitch = metrics.height() + down(kCalibrationLineGapMM);
-    for (int i = 0; i < lines.size(); ++i) {
-        const int top = h + down(kCalibrationLineGapMM) + i * pitch;
-        painter.drawText(QPoint(across(kCalibrationLineGapMM), top + metrics.ascent()), lines.at(i));
+    // A landscape x runs along the portrait feed.
+    const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
+    const QPointF along = landscape ? QPointF(scale.scaleY, scale.scaleX) : QPointF(scale.scaleX, scale.scaleY);
+    DrawCalibrationSheet(painter, device, device.pageLayout().fullRect(QPageLayout::Millimeter).size(), along,
+                         landscape, kCalibrationTextTopMM);
+}
+
+QPageLayout::Orientation orientationOf(const TfrmPage &page)
+{
+    return page.PrintDir() != 0 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+} // namespace
+
+void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown, std::optional<QPageLayout::Orientation> orientation)
+{
+    if (shown) {
+        printer.setPageSize(PaperForm(*shown));
+        printer.setPageOrientation(orientationOf(*shown));
     }
+    if (orientation)
+        printer.setPageOrientation(*orientation);
+    // The same origin as the page's printout, so that what the clerk measures
+    // is what the values are corrected by.
+    drawFromThePrintableCorner(printer);
+    QPainter painter;
+    beginJob(painter, printer);
+    const auto endJob = qScopeGuard([&] { painter.end(); });
+    // The scales are drawn by the printer's scale correction, as values are.
+    PrinterProfile profile;
+    ReadPrinterProfile(printer.printerName(), &profile);
+    drawCalibrationPage(painter, printer, profile);
+}
+
+void ExportCalibrationPage(const TfrmPage &page, const QString &path,
+                           std::optional<QPageLayout::Orientation> orientation)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(kLayoutDpi);
+        pdf.setPageSize(PaperForm(page));
+        pdf.setPageOrientation(orientation.value_or(orientationOf(page)));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw QmError(QStringLiteral("无法开始写 PDF 文件。"));
+        drawCalibrationPage(painter, pdf, PrinterProfile());
+        if (!painter.end())
+            throw QmError(QStringLiteral("PDF 文件没有写完。"));
+    }
+    WriteFileAtomically(path, bytes);
 }
 
 } // namespace qm

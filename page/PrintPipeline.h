@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Settings.h"
 #include "controls/PrintCanvas.h"
 
 #include <QPageLayout>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPaintDevice;
 class QPagedPaintDevice;
@@ -43,9 +45,30 @@ int TenthsOfMillimetre(double mm);
 // upright and the drawing turned onto it).
 QPageSize PaperForm(const TfrmPage &page);
 
-// The constants of one job printing `page`: the page's offsets and print
-// direction, and the landscape fine adjustment as Cfg.ini holds it now.
+// What the driver of the installed printer `printerName` reports for
+// `paper` fed upright: its portrait offsets are the corner of the printable
+// area, and its landscape adjustment moves the portrait offsets onto the
+// corner of the landscape printable area (by the landscape placement rule).
+// The offsets are 5 and 5 where the driver reports nothing (no such printer).
+PrinterProfile DriverProfile(const QString &printerName, const QPageSize &paper);
+
+// The calibration the printer prints by on `paper`: its own profile; without
+// one the workstation's offsets where Cfg.ini holds them (a workstation
+// calibrated before profiles), else what its driver reports (DriverProfile).
+// `calibrated`, when given, tells whether the printer has either of the first two.
+PrinterProfile ProfileOf(const QString &printerName, const QPageSize &paper, bool *calibrated = nullptr);
+
+// Whether the printer prints by a calibration: its own profile, or the
+// workstation's offsets where Cfg.ini holds them.
+bool PrinterIsCalibrated(const QString &printerName);
+
+// The constants of one job printing `page` on the printer named
+// `printerName` (by default the current printer): the print direction and
+// the printer's calibration (ProfileOf). A printer without a name (a PDF
+// printer), or one without a profile on a workstation that holds offsets,
+// prints by the page's offsets and [PrintSet]'s landscape adjustment.
 PrintJob PrintJobOf(const TfrmPage &page);
+PrintJob PrintJobOf(const TfrmPage &page, const QString &printerName);
 
 // Whether a PDF shows the form's picture (the template's background) behind
 // the values; a printout never does, the paper already carries the form.
@@ -128,14 +151,24 @@ void AfterPrint(TfrmPage &page);
 // The calibration page on the current printer. With a template shown
 // (`shown`), on that template's paper form and orientation, the ones its
 // offsets are used with: a driver's printable area may differ from paper to
-// paper. Otherwise on the printer's current paper and orientation. Throws
-// QmError when no printer is installed.
-void PrintCalibrationPage(const TfrmPage *shown);
+// paper. Otherwise on the printer's current paper and orientation.
+// `orientation`, when given, turns the sheet: the landscape sheet of a
+// portrait template gives the landscape adjustment. Throws QmError when no
+// printer is installed.
+void PrintCalibrationPage(const TfrmPage *shown, std::optional<QPageLayout::Orientation> orientation = {});
 // Draws on `printer` as it was prepared, or on `shown`'s paper form as
 // above: the 20 mm square whose outer top-left corner is the drawing
-// origin, the corner of the printer's printable area, and below it the four
-// lines telling the clerk what to measure. Text is sized in points and
-// lines in millimetres, so the page reads alike at every resolution.
-void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown = nullptr);
+// origin, the corner of the printer's printable area, for those who measure
+// with a ruler, and the sheet read by folding (DrawCalibrationSheet) with
+// its instruction below the square, drawn by the printer's scale
+// correction. Text is sized in points and lines in millimetres, so the page
+// reads alike at every resolution.
+void PrintCalibrationPage(QPrinter &printer, const TfrmPage *shown = nullptr,
+                          std::optional<QPageLayout::Orientation> orientation = {});
+// The same page on `page`'s paper form as a PDF file at `path`, written at
+// once and whole: a PDF reaches the paper's edge, so every scale reads 0.
+// Throws QmError naming the file when it cannot be written.
+void ExportCalibrationPage(const TfrmPage &page, const QString &path,
+                           std::optional<QPageLayout::Orientation> orientation = {});
 
 } // namespace qm

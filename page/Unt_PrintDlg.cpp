@@ -54,23 +54,53 @@ TfrmPrintDlg::TfrmPrintDlg(const QString &key, PrintSwitchWriter writePrintSwitc
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
+    lblNotCalibrated = new QLabel(QStringLiteral("这台打印机尚未校准，打印位置可能不准。"), this);
+    lblNotCalibrated->setObjectName(QStringLiteral("lblNotCalibrated"));
+    btnCalibrate = new QPushButton(QStringLiteral("打印校准页"), this);
+    btnCalibrate->setObjectName(QStringLiteral("btnCalibrate"));
+    lblNotCalibrated->hide();
+    btnCalibrate->hide();
+
     auto *layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(cbbPrintList, 0, 1);
     layout->addWidget(question, 1, 1);
+    auto *calibration = new QHBoxLayout;
+    calibration->addWidget(lblNotCalibrated);
+    calibration->addStretch();
+    calibration->addWidget(btnCalibrate);
+    layout->addLayout(calibration, 2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ckbNotShow);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
-    layout->addLayout(buttons, 2, 0, 1, 2);
-    setFixedSize(sizeHint());
+    layout->addLayout(buttons, 3, 0, 1, 2);
 
     selectStartPrinter(printers, systemDefault);
     connect(cbbPrintList, &QComboBox::currentIndexChanged, this, &TfrmPrintDlg::cbbPrintListChange);
     connect(ckbNotShow, &QCheckBox::clicked, this, &TfrmPrintDlg::ckbNotShowClick);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCalibrate, &QPushButton::clicked, this, [this] {
+        cbbPrintListChange();
+        done(Calibrate);
+    });
+}
+
+void TfrmPrintDlg::OfferCalibration()
+{
+    m_offerCalibration = true;
+    showCalibration();
+}
+
+void TfrmPrintDlg::showCalibration()
+{
+    const QString name = cbbPrintList->currentText();
+    const bool offer = m_offerCalibration && !name.isEmpty() && !PrinterIsCalibrated(name);
+    lblNotCalibrated->setVisible(offer);
+    btnCalibrate->setVisible(offer);
 }
 
 void TfrmPrintDlg::selectStartPrinter(const QStringList &printers, const QString &systemDefault)
@@ -87,6 +117,7 @@ void TfrmPrintDlg::selectStartPrinter(const QStringList &printers, const QString
 // The shown printer becomes current and, when it changed, the last used.
 void TfrmPrintDlg::cbbPrintListChange()
 {
+    showCalibration();
     const QString name = cbbPrintList->currentText();
     if (name.isEmpty())
         return;
@@ -121,13 +152,18 @@ void TfrmPrintDlg::showError(const QString &text)
 }
 
 bool AskBeforePrinting(const QString &key, const TfrmPrintDlg::PrintSwitchWriter &writePrintSwitch,
-                       QWidget *parent)
+                       QWidget *parent, const std::function<void()> &calibrate)
 {
     if (!ReadPrintSwitch(key))
         return true;
     TfrmPrintDlg prompt(key, writePrintSwitch, QPrinterInfo::availablePrinterNames(),
                         QPrinterInfo::defaultPrinterName(), parent);
-    return prompt.exec() == QDialog::Accepted;
+    if (calibrate)
+        prompt.OfferCalibration();
+    const int answer = prompt.exec();
+    if (answer == TfrmPrintDlg::Calibrate)
+        calibrate();
+    return answer == QDialog::Accepted;
 }
 
 } // namespace qm

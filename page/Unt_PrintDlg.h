@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace qm {
@@ -28,6 +29,13 @@ public:
 
     QString Key() const { return m_key; }
 
+    // What exec() returns when the clerk chose "打印校准页": the printer
+    // shown is then current, and nothing is printed.
+    static constexpr int Calibrate = 2;
+    // From now on the prompt says so when the printer shown is not
+    // calibrated (PrinterIsCalibrated) and offers "打印校准页".
+    void OfferCalibration();
+
     // 确定: the printer the list shows is the one the job goes to, made
     // current and kept as the last used.
     void accept() override;
@@ -37,6 +45,7 @@ private:
     void cbbPrintListChange();
     void ckbNotShowClick(bool checked);
     void showError(const QString &text);
+    void showCalibration();
 
     QString m_key;
     PrintSwitchWriter m_writePrintSwitch;
@@ -44,12 +53,18 @@ private:
     QCheckBox *ckbNotShow = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+    QLabel *lblNotCalibrated = nullptr;
+    QPushButton *btnCalibrate = nullptr;
+    bool m_offerCalibration = false;
 };
 
 // The prompt before printing when its switch ([PrintSet] `key`) is on, with
 // the installed printers: true when the clerk chose 确定 (the printer shown
-// is then the one jobs go to) or the switch is off; false for 取消.
+// is then the one jobs go to) or the switch is off; false for 取消. With
+// `calibrate`, the prompt offers the calibration page for a printer not
+// calibrated yet; choosing it runs `calibrate` on that printer, made
+// current, and gives false.
 bool AskBeforePrinting(const QString &key, const TfrmPrintDlg::PrintSwitchWriter &writePrintSwitch,
-                       QWidget *parent);
+                       QWidget *parent, const std::function<void()> &calibrate = {});
 
 } // namespace qm

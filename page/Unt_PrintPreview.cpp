@@ -190,7 +190,11 @@ void TfrmPrintPreview::render()
     const qreal ratio = devicePixelRatioF();
     const int dpi = qMax(1, qRound(logicalDpiX() * m_zoom / 100.0 * ratio));
     const qreal background = ckbBackground->isChecked() ? kFaintBackground : 0;
-    m_picture = PaperPicture(page, PrintJobOf(page), dpi, background);
+    // The printer's scale correction makes up for its own feed: on paper the
+    // values land unstretched, as shown without it.
+    PrintJob job = PrintJobOf(page);
+    job.scaleX = job.scaleY = 1;
+    m_picture = PaperPicture(page, job, dpi, background);
     QPixmap shown = QPixmap::fromImage(m_picture);
     shown.setDevicePixelRatio(ratio);
     imgPaper->setPixmap(shown);

@@ -82,6 +82,17 @@ TestSpooler::~TestSpooler()
     m_scheduler.waitForFinished();
 }
 
+void TestSpooler::AddQueue(const QString &name, const QStringList &driver) const
+{
+    QProcess lpadmin;
+    lpadmin.setProcessEnvironment(Environment());
+    lpadmin.start(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-p"), name, QStringLiteral("-v"),
+                                                         QStringLiteral("qmtest:") + path(QStringLiteral("jobs")),
+                                                         QStringLiteral("-E")} + driver);
+    if (!lpadmin.waitForFinished() || lpadmin.exitCode() != 0)
+        qFatal("the queue %s cannot be added: %s", qPrintable(name), lpadmin.readAllStandardError().constData());
+}
+
 QProcessEnvironment TestSpooler::Environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -149,6 +149,24 @@ private slots:
         QTest::newRow("a program folder without its value")
             << slip + toPdf + QStringList{"--folder"} << QByteArray() << 2 << QStringLiteral("参数 --folder 后面缺少值")
             << QStringList();
+        const QStringList calibrate = {"--calibrate", "银行/进账单"};
+        QTest::newRow("the calibration page into a PDF")
+            << calibrate + toPdf << QByteArray() << 0 << QStringLiteral("已导出校准页")
+            << QStringList{"校准页：不用尺子读出偏移"};
+        QTest::newRow("the landscape calibration page")
+            << calibrate + toPdf + QStringList{"--landscape"} << QByteArray() << 0 << QStringLiteral("已导出校准页")
+            << QStringList{"校准页（横打）"};
+        QTest::newRow("calibrate or print, not both") << slip + calibrate + toPdf << QByteArray() << 2
+                                                      << QStringLiteral("--print 和 --calibrate 只能选一个")
+                                                      << QStringList();
+        QTest::newRow("landscape goes with calibrate") << slip + toPdf + QStringList{"--landscape"} << QByteArray()
+                                                       << 2 << QStringLiteral("--landscape 只能和 --calibrate")
+                                                       << QStringList();
+        QTest::newRow("calibrate takes no records")
+            << calibrate + QStringList{"--data", "DATA"} + toPdf << GbkCsv({{"Qm3"}, {"李四"}}) << 2
+            << QStringLiteral("--calibrate 不能和 --data") << QStringList();
+        QTest::newRow("calibrate with no printer at all") << calibrate << QByteArray() << 1
+                                                          << QStringLiteral("没有可用的打印机") << QStringList();
     }
     void exitStatusMessagesAndOutput()
     {
@@ -337,6 +355,19 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().itemId, QStringLiteral("T1"));
         QVERIFY(QFile::exists(SnapshotPath(records.first().file)));
+    }
+
+    // The calibration page goes to the printer named, and nothing is
+    // recorded of it.
+    void aCalibrationPageIsPrintedNotRecorded()
+    {
+        const TestSpooler spooler;
+        const Run result = run({"--calibrate", "银行/进账单", "--printer", TestSpooler::Queue()}, &spooler);
+        QCOMPARE(result.exitCode, 0);
+        const QStringList jobs = spooler.Jobs(1);
+        QCOMPARE(jobs.size(), 1);
+        QVERIFY(PdfText(jobs.first()).contains(QStringLiteral("校准页")));
+        QVERIFY(HistoryFile::Load().Kinds().isEmpty());
     }
 
     // Pages that went out but could not be recorded have a status of their

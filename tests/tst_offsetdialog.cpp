@@ -7,6 +7,8 @@
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
@@ -17,6 +19,8 @@
 #include <functional>
 
 using namespace qm;
+
+Q_DECLARE_METATYPE(qm::PrinterProfile)
 
 namespace {
 
@@ -137,6 +141,8 @@ private slots:
         });
         QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(stayed);
+        // The page keeps printing by what the file still holds.
+        QCOMPARE(m_page->OffSetX(), 5.0);
         QVERIFY2(shown.startsWith(QStringLiteral("提示|%1|").arg(QMessageBox::Information))
                      && shown.contains(QLatin1String("Cfg.ini")),
                  qPrintable(shown));
@@ -171,13 +177,104 @@ private slots:
         const int result = execAnswering(dialog, [&](TfrmOffSet &) {
             for (int i = 0; i < 4; ++i) {
                 visited << QApplication::focusWidget()->objectName();
+                if (i == 3) {
+                    // The adjustment the readings gave is walked too.
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                }
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             }
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(visited, (QStringList{"edtOffSetX", "edtOffSetY", "edtAbeamX", "edtAbeamY", "btnOK"}));
+        QCOMPARE(visited, (QStringList{"edtOffSetX", "edtOffSetY", "edtLandscapeX", "edtLandscapeY", "btnOK"}));
         QCOMPARE(result, int(QDialog::Accepted));
+    }
+
+    // A printer's profile: the readings of both sheets are all the clerk
+    // enters; OK writes them into the printer's own section in one go, the
+    // workstation's keys untouched, and the page, printing on that printer,
+    // shows its offsets.
+    void readingsGoToThePrintersProfile()
+    {
+        m_fixture->folder.write("Cfg.ini", "[PrintSet]\nOffSetX=3\n");
+        TfrmOffSet dialog(m_page);
+        dialog.SetPrinters({QStringLiteral("Laser"), QStringLiteral("针式")}, QStringLiteral("针式"));
+        const int result = execAnswering(dialog, [&](TfrmOffSet &shown) {
+            QCOMPARE(shown.findChild<QComboBox *>("cbbPrinter")->currentText(), QStringLiteral("针式"));
+            // Without a profile it starts from the workstation's offsets.
+            QCOMPARE(field(shown, "edtOffSetX")->value(), 3.0);
+            typeInto(field(shown, "edtOffSetX"), QStringLiteral("10"));
+            typeInto(field(shown, "edtOffSetY"), QStringLiteral("10"));
+            typeInto(field(shown, "edtLandscapeX"), QStringLiteral("10"));
+            typeInto(field(shown, "edtLandscapeY"), QStringLiteral("10"));
+            QCOMPARE(field(shown, "edtAbeamX")->value(), 0.0);
+            QCOMPARE(field(shown, "edtAbeamY")->value(), -20.0);
+            typeInto(field(shown, "edtScaleY"), QStringLiteral("1.004"));
+            QTest::mouseClick(shown.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        PrinterProfile profile;
+        QVERIFY(ReadPrinterProfile(QStringLiteral("针式"), &profile));
+        QCOMPARE(profile, (PrinterProfile{10, 10, 0, -20, 1, 1.004}));
+        QCOMPARE(ReadOffSet(true), 3.0);
+        QVERIFY(!ReadPrinterProfile(QStringLiteral("Laser"), &profile));
+    }
+
+    // Copied to another printer, then deleted there: that printer is back
+    // to what it printed by before.
+    void aProfileIsCopiedAndDeleted()
+    {
+        WritePrinterProfile(QStringLiteral("Laser"), PrinterProfile{2, 3, 4, 5, 1, 1});
+        TfrmOffSet dialog(m_page);
+        dialog.SetPrinters({QStringLiteral("Laser"), QStringLiteral("针式")}, QStringLiteral("Laser"));
+        execAnswering(dialog, [&](TfrmOffSet &shown) {
+            auto *list = shown.findChild<QComboBox *>("cbbPrinter");
+            QVERIFY(shown.findChild<QPushButton *>("btnDelete")->isEnabled());
+            ModalAnswer<QInputDialog> choose([](QInputDialog *asked) {
+                asked->setTextValue(QStringLiteral("针式"));
+                asked->accept();
+            });
+            QTest::mouseClick(shown.findChild<QPushButton *>("btnCopy"), Qt::LeftButton);
+            QCOMPARE(list->currentText(), QStringLiteral("针式"));
+            QCOMPARE(field(shown, "edtAbeamY")->value(), 5.0);
+            AnsweringMessage([&] { QTest::mouseClick(shown.findChild<QPushButton *>("btnDelete"), Qt::LeftButton); });
+            QCOMPARE(field(shown, "edtOffSetX")->value(), 5.0);
+            QVERIFY(!shown.findChild<QPushButton *>("btnDelete")->isEnabled());
+            shown.reject();
+        });
+        PrinterProfile profile;
+        QVERIFY(!ReadPrinterProfile(QStringLiteral("针式"), &profile));
+        QVERIFY(ReadPrinterProfile(QStringLiteral("Laser"), &profile));
+        QCOMPARE(ProfiledPrinters(), QStringList{QStringLiteral("Laser")});
+    }
+
+    // A bar of the calibration page measured with a ruler: 50 mm printed
+    // as 50.2 mm make the scale along that paper direction 50 / 50.2 of
+    // what the page was printed with; in landscape the level bar runs along
+    // the portrait feed.
+    void aMeasuredBarCorrectsTheScale_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<PrinterProfile>("written");
+        QTest::newRow("portrait") << 0 << PrinterProfile{1, 2, 0, 0, 0.996, 1.002};
+        QTest::newRow("landscape") << 1 << PrinterProfile{1, 2, 0, 0, 1, 0.998};
+    }
+    void aMeasuredBarCorrectsTheScale()
+    {
+        QFETCH(int, direction);
+        QFETCH(PrinterProfile, written);
+        m_page->setPrintDir(direction);
+        WritePrinterProfile(QStringLiteral("针式"), PrinterProfile{1, 2, 0, 0, 1, 1.002});
+        TfrmOffSet dialog(m_page);
+        dialog.SetPrinters({QStringLiteral("针式")}, QStringLiteral("针式"));
+        execAnswering(dialog, [&](TfrmOffSet &shown) {
+            typeInto(field(shown, "edtMeasuredX"), QStringLiteral("50.2"));
+            QTest::mouseClick(shown.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        });
+        PrinterProfile profile;
+        QVERIFY(ReadPrinterProfile(QStringLiteral("针式"), &profile));
+        QCOMPARE(profile, written);
     }
 };
 

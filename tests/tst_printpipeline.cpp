@@ -8,7 +8,9 @@
 #include "page/Unt_Page.h"
 #include "page/Unt_PrintDlg.h"
 #include "targets/TargetStore.h"
+#include "page/CalibrationSheet.h"
 #include "tests/TestDialogs.h"
+#include "tests/TestFold.h"
 #include "tests/TestPage.h"
 #include "tests/TestPdf.h"
 #include "tests/TestProgramFolder.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -276,22 +279,161 @@ private slots:
             QVERIFY2(sideMM >= 0.2 && sideMM <= 0.5, qPrintable(QStringLiteral("side %1 mm").arg(sideMM)));
         }
 
-        const QList<PdfWord> words = PdfWords(pdf);
-        const QStringList lines{QStringLiteral("1、□为2cm*2cm方框"),
-                                QStringLiteral("2、测量□的左上角到纸张左边的距离填入“偏移设置”中的左偏移"),
-                                QStringLiteral("3、测量□的左上角到纸张上边的距离填入“偏移设置”中的顶偏移"),
-                                QStringLiteral("4、单位为毫米")};
-        QCOMPARE(words.size(), lines.size());
+        // The instruction under the square, in lines of a readable size
+        // that never overlap; the scales read 0 on a PDF, which reaches
+        // the paper's edge.
+        const QStringList lines{QStringLiteral("校准页：不用尺子读出偏移"),
+                                QStringLiteral("1、左右对折，两边对齐：折痕在上方刻度上的读数为左偏移。"),
+                                QStringLiteral("2、上下对折，两边对齐：折痕在右侧刻度上的读数为顶偏移。"),
+                                QStringLiteral("3、折痕与斜线相交在第几条细线，小数点后就是几。"),
+                                QStringLiteral("4、两个读数填入“偏移量设置”的左偏移和顶偏移。"),
+                                QStringLiteral("5、用尺量得两条长度不符时，按量得长度修正比例。")};
         double below = 20;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QCOMPARE(words[i].text, lines[i]);
-            const QRectF box = words[i].box;
+        for (const QString &line : lines) {
+            const QRectF box = PdfWordBox(pdf, 0, line);
             QVERIFY2(box.height() >= 3 && box.height() <= 6,
-                     qPrintable(QStringLiteral("%1: %2 mm tall").arg(i + 1).arg(box.height())));
+                     qPrintable(QStringLiteral("%1: %2 mm tall").arg(line).arg(box.height())));
             QVERIFY2(box.top() >= below,
-                     qPrintable(QStringLiteral("%1: top %2 mm, above %3 mm").arg(i + 1).arg(box.top()).arg(below)));
+                     qPrintable(QStringLiteral("%1: top %2 mm, above %3 mm").arg(line).arg(box.top()).arg(below)));
             below = box.bottom();
         }
+        // Read at 300 dots per inch: a whole sheet at 600 is more than
+        // QImage loads.
+        const QImage paper = RenderedPdf(pdf, 300);
+        for (const bool across : {true, false}) {
+            const std::optional<double> reading = FoldReading(paper, across, 300, 300);
+            // A pixel of the picture and the page's whole points off a tenth.
+            QVERIFY2(reading && qAbs(*reading) <= 0.15, qPrintable(QString::number(reading.value_or(99))));
+        }
+    }
+
+    // A printer draws from the corner of its printable area, wherever that
+    // lies, and may feed a little long: the crease of the folded sheet
+    // reads the corner's distance from the paper's edges, to a tenth of a
+    // millimetre, at a dot-matrix printer's coarse resolution too, and with
+    // the printer's scale correction the stretch does not change it.
+    void foldedSheetReadsTheOffsets_data()
+    {
+        QTest::addColumn<QPointF>("corner");
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<QPointF>("dpi");
+        QTest::addColumn<double>("stretch");
+        QTest::newRow("to the edge") << QPointF(0, 0) << QSizeF(210, 99) << QPointF(600, 600) << 1.0;
+        QTest::newRow("10 mm margins") << QPointF(10, 10) << QSizeF(210, 99) << QPointF(600, 600) << 1.0;
+        QTest::newRow("uneven, small paper") << QPointF(4.2, 17.75) << QSizeF(180.5, 90) << QPointF(300, 300) << 1.0;
+        QTest::newRow("outside the paper") << QPointF(-2.5, 24.3) << QSizeF(297, 210) << QPointF(600, 600) << 1.0;
+        QTest::newRow("dot matrix 360 x 180") << QPointF(6.35, 8.8) << QSizeF(210, 99) << QPointF(360, 180) << 1.0;
+        QTest::newRow("feeding 0.4 % long") << QPointF(6.35, 8.8) << QSizeF(210, 99) << QPointF(600, 600) << 1.004;
+    }
+    void foldedSheetReadsTheOffsets()
+    {
+        QFETCH(QPointF, corner);
+        QFETCH(QSizeF, paper);
+        QFETCH(QPointF, dpi);
+        QFETCH(double, stretch);
+        QImage sheet(qRound(paper.width() * dpi.x() / 25.4), qRound(paper.height() * dpi.y() / 25.4),
+                     QImage::Format_RGB32);
+        sheet.setDotsPerMeterX(qRound(dpi.x() / 0.0254));
+        sheet.setDotsPerMeterY(qRound(dpi.y() / 0.0254));
+        sheet.fill(Qt::white);
+        {
+            QPainter painter(&sheet);
+            painter.translate(corner.x() * dpi.x() / 25.4, corner.y() * dpi.y() / 25.4);
+            painter.scale(stretch, stretch);
+            DrawCalibrationSheet(painter, sheet, paper, QPointF(1 / stretch, 1 / stretch), false, 40);
+        }
+        const std::optional<double> left = FoldReading(sheet, true, dpi.x(), dpi.y());
+        const std::optional<double> top = FoldReading(sheet, false, dpi.x(), dpi.y());
+        QVERIFY2(left && top, "no scale found");
+        QVERIFY2(qAbs(*left - corner.x()) <= 0.1 && qAbs(*top - corner.y()) <= 0.1,
+                 qPrintable(QStringLiteral("read %1 %2").arg(*left).arg(*top)));
+    }
+
+    // The landscape sheet's readings give the adjustment that puts a
+    // landscape value where a portrait one lands: a printer with 10 mm
+    // margins all round needs -20 mm down.
+    void landscapeReadingsGiveTheAdjustment()
+    {
+        QCOMPARE(LandscapeAdjustment(QPointF(10, 10), QPointF(10, 10)), QPointF(0, -20));
+        QCOMPARE(LandscapeAdjustment(QPointF(6, 8.8), QPointF(4.7, 6)), QPointF(8.8 - 4.7, -6 - 6));
+    }
+
+    // A printer's scale stretches every distance from the drawing origin:
+    // 200 mm between two values print as 200.8 mm with 1.004, along the
+    // portrait paper's width the scale x, in landscape the scale y.
+    void scaleStretchesDistances_data()
+    {
+        QTest::addColumn<bool>("rotated");
+        QTest::addColumn<QPointF>("scale");
+        QTest::newRow("portrait") << false << QPointF(1.004, 1);
+        QTest::newRow("landscape") << true << QPointF(1, 1.004);
+    }
+    void scaleStretchesDistances()
+    {
+        QFETCH(bool, rotated);
+        QFETCH(QPointF, scale);
+        m_page->setMMWidth(230);
+        m_page->setMMHeight(60);
+        for (const double left : {10.0, 210.0}) {
+            auto *picture = static_cast<TQmImage *>(
+                PlaceControl(*m_page, QStringLiteral("TQmImage"), QStringLiteral("Qm%1").arg(int(left))));
+            picture->setStretch(true);
+            picture->setStrImage(QString::fromLatin1(SolidJpeg(QSize(40, 40), Qt::black).toBase64()));
+            picture->setIsPrint(1);
+            picture->setMMLeft(left);
+            picture->setMMTop(20);
+            picture->setMMWidth(5);
+            picture->setMMHeight(5);
+        }
+        constexpr int dpi = 600;
+        QImage paper(qRound(230 * dpi / 25.4), qRound(60 * dpi / 25.4), QImage::Format_RGB32);
+        paper.setDotsPerMeterX(qRound(dpi / 0.0254));
+        paper.setDotsPerMeterY(qRound(dpi / 0.0254));
+        paper.fill(Qt::white);
+        {
+            QPainter painter(&paper);
+            const PrintJob job{0, 0, rotated, 0, 0, scale.x(), scale.y()};
+            RenderPage(*m_page, painter, paper, job);
+        }
+        const QList<double> edges = InkRuns(paper, true, qRound(22 * dpi / 25.4));
+        QCOMPARE(edges.size(), 2);
+        const double distance = (edges[1] - edges[0]) * 25.4 / dpi;
+        QVERIFY2(qAbs(distance - 200.8) <= 0.05, qPrintable(QString::number(distance)));
+    }
+
+    // Which calibration a job prints by: a printer's own profile; without
+    // one the workstation's offsets (the page's) where Cfg.ini holds them,
+    // else the driver's corner, 5 and 5 where no driver answers; a printer
+    // without a name (a PDF) the page's.
+    void jobTakesThePrintersCalibration_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QPointF>("offsets");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("calibrated");
+        const QByteArray profile = "[Printer Ghost]\r\nOffSetX=3.5\r\nOffSetY=6\r\nScaleX=1.004\r\n";
+        QTest::newRow("own profile") << "ghost" << QByteArray("[PrintSet]\r\nOffSetX=1\r\n" + profile)
+                                     << QPointF(3.5, 6) << 1.004 << true;
+        QTest::newRow("workstation offsets") << "Other" << QByteArray("[PrintSet]\r\nOffSetX=1\r\n" + profile)
+                                             << QPointF(7, 8) << 1.0 << true;
+        QTest::newRow("nothing: driver, none") << "Other" << profile << QPointF(5, 5) << 1.0 << false;
+        QTest::newRow("PDF printer") << "" << profile << QPointF(7, 8) << 1.0 << false;
+    }
+    void jobTakesThePrintersCalibration()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QByteArray, ini);
+        QFETCH(QPointF, offsets);
+        QFETCH(double, scale);
+        QFETCH(bool, calibrated);
+        m_fixture->folder.write("Cfg.ini", ini);
+        m_page->setOffSetX(7);
+        m_page->setOffSetY(8);
+        const PrintJob job = PrintJobOf(*m_page, printer);
+        QCOMPARE(QPointF(job.offSetX, job.offSetY), offsets);
+        QCOMPARE(job.scaleX, scale);
+        QCOMPARE(PrinterIsCalibrated(printer), calibrated);
     }
 
     // On the paper form and orientation of the template shown, where its
@@ -435,6 +577,28 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(ReadDefaultPrint(), QStringLiteral("Gamma"));
+    }
+
+    // A printer without a calibration is named so in the prompt, with the
+    // calibration page a click away; the printer is then current and
+    // nothing else is printed.
+    void promptOffersTheCalibrationPageOfAnUncalibratedPrinter()
+    {
+        WritePrinterProfile(QStringLiteral("Beta"), PrinterProfile{});
+        TfrmPrintDlg dialog(QStringLiteral("Print"), [](const QString &, bool) {}, {"Alpha", "Beta"},
+                            QStringLiteral("Beta"));
+        dialog.OfferCalibration();
+        dialog.show();
+        auto *note = dialog.findChild<QLabel *>("lblNotCalibrated");
+        auto *calibrate = dialog.findChild<QPushButton *>("btnCalibrate");
+        QVERIFY(!note->isVisible() && !calibrate->isVisible());
+        auto *list = dialog.findChild<QComboBox *>("cbbPrintList");
+        list->setCurrentIndex(list->findText(QStringLiteral("Alpha")));
+        QVERIFY(note->isVisible() && calibrate->isVisible());
+        QTRY_VERIFY(dialog.rect().contains(calibrate->geometry()));
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        QCOMPARE(dialog.result(), TfrmPrintDlg::Calibrate);
+        QCOMPARE(ReadDefaultPrint(), QStringLiteral("Alpha"));
     }
 
     void noPrinterSaysSoForBothCommands_data()

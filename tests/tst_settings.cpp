@@ -145,6 +145,73 @@ private slots:
             QVERIFY2(error.message().contains(QLatin1String("Cfg.ini")), qPrintable(error.message()));
         }
     }
+
+    // ------------------------------------------------- printer profiles
+
+    // Each printer's profile in a section of its own, whatever its name
+    // holds; the rest of the file stays as it stands.
+    void profilesKeepToTheirPrinters_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::newRow("plain") << "Office-Laser";
+        QTest::newRow("Chinese") << "财务室 针式打印机";
+        QTest::newRow("brackets and keys") << "a]\r\n[PrintSet]\r\nOffSetX=9;x=y";
+    }
+    void profilesKeepToTheirPrinters()
+    {
+        QFETCH(QString, printer);
+        TestProgramFolder folder;
+        const QByteArray before = "; the clerk's note\r\n[PrintSet]\r\nOffSetX=3\r\nDefaultPrint=Other\r\n";
+        folder.write("Cfg.ini", before);
+        const PrinterProfile profile{4.25, -1.5, 0.5, -20, 1.004, 0.998};
+        WritePrinterProfile(printer, profile);
+        WritePrinterProfile(QStringLiteral("Other"), PrinterProfile{});
+
+        PrinterProfile read;
+        QVERIFY(ReadPrinterProfile(printer, &read));
+        QCOMPARE(read, profile);
+        QVERIFY(ReadPrinterProfile(printer.toUpper(), &read));
+        QCOMPARE(ProfiledPrinters(), (QStringList{printer, QStringLiteral("Other")}));
+        // The workstation's keys mean what they meant.
+        QCOMPARE(ReadOffSet(true), 3.0);
+        QCOMPARE(ReadOffSet(false), 5.0);
+        QCOMPARE(ReadDefaultPrint(), QStringLiteral("Other"));
+        const QByteArray file = folder.read("Cfg.ini");
+        QVERIFY2(file.startsWith(before), file.constData());
+        QCOMPARE(file.count("\r\n["), 3);
+
+        DeletePrinterProfile(printer);
+        QVERIFY(!ReadPrinterProfile(printer, &read));
+        QCOMPARE(ProfiledPrinters(), QStringList{QStringLiteral("Other")});
+        QVERIFY(folder.read("Cfg.ini").startsWith(before));
+    }
+
+    // Without profiles nothing changes: the workstation's keys are there or
+    // not, and no printer has a profile.
+    void withoutProfiles()
+    {
+        TestProgramFolder folder;
+        PrinterProfile read;
+        QVERIFY(!HasWorkstationOffsets());
+        QVERIFY(!ReadPrinterProfile(QStringLiteral("Any"), &read));
+        QVERIFY(ProfiledPrinters().isEmpty());
+        DeletePrinterProfile(QStringLiteral("Any"));
+        QVERIFY(!QFile::exists(SettingsPath()));
+        folder.write("Cfg.ini", "[PrintSet]\r\nOffSetY=0\r\n");
+        QVERIFY(HasWorkstationOffsets());
+    }
+
+    // A scale no printer has, or an offset no paper has, reads as the default.
+    void unreadableProfileKeysReadAsDefaults()
+    {
+        TestProgramFolder folder;
+        folder.write("Cfg.ini", (QStringLiteral("[%1]\r\nOffSetX=1e9\r\nOffSetY=2\r\nScaleX=0\r\nScaleY=1.05\r\n")
+                                     .arg(PrinterProfileSection(QStringLiteral("P"))))
+                                    .toUtf8());
+        PrinterProfile read;
+        QVERIFY(ReadPrinterProfile(QStringLiteral("P"), &read));
+        QCOMPARE(read, (PrinterProfile{5, 2, 0, 0, 1, 1.05}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)
