@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +38,8 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace qm {
 
@@ -48,6 +51,7 @@ constexpr int kIconTop = 27;
 constexpr int kIconSize = 24;
 constexpr int kIconGap = 14;
 constexpr int kCaptionButtonGap = 2;
+constexpr int kStatusHeight = 22;
 
 const QString kWiderThanTheFields = QStringLiteral("字段 %1 的内容比字段宽，会印到字段外面。\n是否继续？");
 
@@ -71,6 +75,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createTitleBar();
     createSideBar();
     createView();
+    createStatusArea();
     createUndoItems();
     createLibraryMenu();
     createRecentMenu();
@@ -311,6 +316,38 @@ void TfrmMain::createView()
     connect(m_page, &TfrmPage::EditModeChanged, this, [this] { FormResize(); });
 }
 
+void TfrmMain::createStatusArea()
+{
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(pnlStatus);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->addStretch();
+    lblZoom = new QLabel(pnlStatus);
+    lblZoom->setObjectName(QStringLiteral("lblZoom"));
+    lblZoom->setToolTip(QStringLiteral("缩放（Ctrl+滚轮，Ctrl+加号，Ctrl+减号）"));
+    row->addWidget(lblZoom);
+    const auto addButton = [&](const QString &name, const QString &caption, auto handler) {
+        auto *button = new QToolButton(pnlStatus);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, m_page, handler);
+        row->addWidget(button);
+    };
+    addButton(QStringLiteral("btnZoomWidth"), QStringLiteral("适合宽度"), &TfrmPage::ZoomToWidth);
+    addButton(QStringLiteral("btnZoomActual"), QStringLiteral("100%"), [this] { m_page->SetZoom(1.0); });
+    connect(m_page, &TfrmPage::ZoomChanged, this, &TfrmMain::showZoom);
+    showZoom(m_page->Zoom());
+}
+
+void TfrmMain::showZoom(double zoom)
+{
+    lblZoom->setText(QStringLiteral("%1%").arg(std::lround(zoom * 100)));
+}
+
 void TfrmMain::LoadDeskImage()
 {
     const QString path = ProgramPath(QStringLiteral("DeskImage/Desk1.jpg"));
@@ -392,8 +429,9 @@ void TfrmMain::FormResize()
     const int sideWidth = m_sideBar->isHidden() ? 0 : kSideBarWidth;
     const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
-    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth,
-                         area.height() - kTitleHeight);
+    const int viewHeight = area.height() - kTitleHeight - kStatusHeight;
+    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth, viewHeight);
+    pnlStatus->setGeometry(pnlView->x(), below + viewHeight, pnlView->width(), kStatusHeight);
     frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
                             area.height() - kTitleHeight);
 

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QUndoStack>
 
 class QMenu;
@@ -44,7 +43,7 @@ public:
     QUndoStack *UndoStack() { return &m_undo; }
 
 private:
-    QHash<QString, QRect> geometries() const;
+    QHash<QString, MMRect> geometries() const;
     // Pushes the controls moved or resized since the last step as one step.
     void commitGeometry(const QString &step);
     void push(QUndoCommand *command);
@@ -64,7 +63,7 @@ private:
     QPointer<TDesignerHook> m_designer;
     QMenu *m_menu;
     QUndoStack m_undo;
-    QHash<QString, QRect> m_geometryBefore;
+    QHash<QString, MMRect> m_geometryBefore;
     QDomDocument m_deleting;
     PageOrder m_deletingOrder;
 };

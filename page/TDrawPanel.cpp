@@ -51,18 +51,18 @@ void TDrawPanel::paintEvent(QPaintEvent *)
     paintLineAt(painter, m_marker + m_origin, Qt::black);
     const bool horizontal = m_kind == 0;
     const double offset = horizontal ? m_page->OffSetX() : m_page->OffSetY();
-    paintLineAt(painter, MMToScreenPixels(horizontal ? Axis::Horizontal : Axis::Vertical, offset) + m_origin,
+    paintLineAt(painter, m_page->Scale().Pixels(horizontal ? Axis::Horizontal : Axis::Vertical, offset) + m_origin,
                 Qt::red);
 }
 
 // Ticks grow from the outer edge inwards: 2 pixels a millimetre, 4 every
-// five, 6 with the centimetre number every ten.
+// five, 6 with the centimetre number every ten; at the page's zoom.
 void TDrawPanel::paintTicks(QPainter &painter) const
 {
     const bool horizontal = m_kind == 0;
     const double dpi = horizontal ? logicalDpiX() : logicalDpiY();
     const int length = horizontal ? width() : height();
-    const double step = dpi * 10 / 254;
+    const double step = dpi * 10 / 254 * m_page->Zoom();
     const QFontMetrics metrics(font());
     painter.setPen(Qt::black);
     for (int mm = 0;; ++mm) {
