@@ -345,7 +345,7 @@ void TfrmMain::createStatusArea()
 
 void TfrmMain::showZoom(double zoom)
 {
-    lblZoom->setText(QStringLiteral("%1%").arg(std::lround(zoom * 100)));
+    lblZoom->setText(QStringLiteral("缩放：%1%").arg(std::lround(zoom * 100)));
 }
 
 void TfrmMain::LoadDeskImage()

@@ -351,7 +351,7 @@ private slots:
 
         TfrmPage *page = m_window->Page();
         const QLabel *shown = m_window->findChild<QLabel *>(QStringLiteral("lblZoom"));
-        QCOMPARE(shown->text(), QStringLiteral("100%"));
+        QCOMPARE(shown->text(), QStringLiteral("缩放：100%"));
         const QByteArray zoomed = editAndSave([&] {
             auto *edit = page->findChild<TQmControl *>(QStringLiteral("Qm1"));
             const MMRect bounds = edit->MMBounds();
@@ -369,7 +369,7 @@ private slots:
             QVERIFY(qAbs(page->mapToParent(edit->mapTo(page, QPoint(5, 5))).x() - inView.x()) <= 2);
             QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
             QCOMPARE(page->Zoom(), 1.5);
-            QCOMPARE(shown->text(), QStringLiteral("150%"));
+            QCOMPARE(shown->text(), QStringLiteral("缩放：150%"));
             QCOMPARE(edit->MMBounds(), bounds);
             QVERIFY(qAbs(edit->width() - fullSize.width() * 1.5) <= 3);
             QVERIFY(qAbs(page->width() - MMToScreenPixels(Axis::Horizontal, 210.08) * 1.5) <= 1);
@@ -379,7 +379,7 @@ private slots:
             const QWidget *view = page->parentWidget();
             QVERIFY(page->width() <= view->width() && page->width() > view->width() - 80);
             m_window->findChild<QAbstractButton *>(QStringLiteral("btnZoomActual"))->click();
-            QCOMPARE(shown->text(), QStringLiteral("100%"));
+            QCOMPARE(shown->text(), QStringLiteral("缩放：100%"));
             QCOMPARE(edit->size(), fullSize);
             QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
             QCOMPARE(page->Zoom(), 1.25);
