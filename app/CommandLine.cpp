@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "common/InstanceLock.h"
 #include "common/ProgramFolder.h"
+#include "common/ProgramFolderSetup.h"
 #include "common/QmError.h"
 #include "common/Spreadsheet.h"
 #include "controls/FieldCaption.h"
@@ -25,12 +26,13 @@ namespace qm {
 
 namespace {
 
+const QString kFolderOption = QStringLiteral("--folder");
 const QStringList kValueOptions = {QStringLiteral("--print"), QStringLiteral("--data"), QStringLiteral("--printer"),
-                                   QStringLiteral("--pdf")};
+                                   QStringLiteral("--pdf"), kFolderOption};
 
 const QString kUsage = QStringLiteral(
     "用法 / Usage:\n"
-    "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form]\n");
+    "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form] [--folder 文件夹]\n");
 
 // The options Qt takes for the window, with one or two leading dashes (Qt
 // accepts both): those that take the next argument as their value, and
@@ -62,11 +64,45 @@ ArgumentError usageError(const QString &chinese, const QString &english)
 
 // An argument that starts with one or two dashes, without them; empty for
 // any other argument.
-QString windowOptionName(const QByteArray &argument)
+QString windowOptionName(const QString &argument)
 {
-    if (!argument.startsWith('-') || argument.startsWith("---"))
+    if (!argument.startsWith(u'-') || argument.startsWith(QLatin1String("---")))
         return QString();
-    return QString::fromLocal8Bit(argument.mid(argument.startsWith("--") ? 2 : 1));
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+bool isBackupFile(const QString &argument)
+{
+    return !argument.startsWith(u'-') && argument.endsWith(QLatin1String(".qmp"), Qt::CaseInsensitive);
+}
+
+// Takes the window's arguments into `window`; false at the first argument
+// that is none of them (or a second folder or backup file).
+bool readWindowArguments(const QStringList &arguments, WindowOptions &window)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == kFolderOption && i + 1 < arguments.size() && window.folder.isEmpty()) {
+            window.folder = arguments[++i];
+            continue;
+        }
+        if (isBackupFile(argument) && window.backup.isEmpty()) {
+            window.backup = argument;
+            continue;
+        }
+        const QString name = windowOptionName(argument);
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals > 0 && kWindowJoinedOptions.contains(name.left(equals)))
+            continue;
+        if (kWindowFlags.contains(name))
+            continue;
+        if (kWindowValueOptions.contains(name) && i + 1 < arguments.size()) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 QString *optionField(CommandLineOptions &options, const QString &name)
@@ -77,6 +113,8 @@ QString *optionField(CommandLineOptions &options, const QString &name)
         return &options.data;
     if (name == QLatin1String("--printer"))
         return &options.printer;
+    if (name == kFolderOption)
+        return &options.folder;
     return &options.pdf;
 }
 
@@ -255,6 +293,10 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
     }
     if (const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(page); !wide.isEmpty())
         warnOfWideFields({FieldCaptions(wide)});
+    if (const QStringList refusals = BarcodeRefusals(page); !refusals.isEmpty())
+        writeTo(stderr, QStringLiteral("注意：%1\n这些条码不打印。\nWarning: these barcodes cannot encode their values "
+                                       "and print nothing.")
+                            .arg(refusals.join(u'\n')));
     if (!options.pdf.isEmpty()) {
         ExportPdf(page, options.pdf, form);
         return 1;
@@ -268,12 +310,16 @@ int printPages(TfrmPage &page, const CommandLineOptions &options, const QDomElem
 
 int run(const CommandLineOptions &options)
 {
+    if (!options.folder.isEmpty())
+        UseChosenFolder(options.folder);
+    CreateProgramFolder();
     const ProgramFolderLock lock(ProgramFolder());
     if (!lock.isHeld() && !lock.Problem().isEmpty())
         throw QmError(lock.Problem());
     if (!lock.isHeld())
         throw QmError(QStringLiteral("本软件已经在这个程序文件夹中运行，请关闭后再试。\n"
                                      "Another copy of the program runs on this program folder."));
+    LayOutProgramFolder();
     RemoveLeftoversOfSaves();
     // A damaged history does not stop a print; it is set aside as at start-up.
     if (const QString setAside = SetDamagedHistoryAside(); !setAside.isEmpty())
@@ -298,21 +344,18 @@ int run(const CommandLineOptions &options)
 
 bool IsCommandLineRun(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        const QString name = windowOptionName(argument);
-        const qsizetype equals = name.indexOf(u'=');
-        if (equals > 0 && kWindowJoinedOptions.contains(name.left(equals)))
-            continue;
-        if (kWindowFlags.contains(name))
-            continue;
-        if (kWindowValueOptions.contains(name) && i + 1 < argc) {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    WindowOptions window;
+    return !readWindowArguments(arguments, window);
+}
+
+WindowOptions ParseWindowArguments(const QStringList &arguments)
+{
+    WindowOptions window;
+    readWindowArguments(arguments, window);
+    return window;
 }
 
 CommandLineOptions ParseCommandLine(const QStringList &arguments)
@@ -367,6 +410,10 @@ QString CommandLineHelp()
         "                    export into one PDF file instead of printing (no print is recorded)\n"
         "  --with-form       PDF 中同时画出模板的底图（仅与 --pdf 一起使用）\n"
         "                    draw the form picture too (with --pdf only)\n"
+        "  --folder 文件夹   使用这个程序文件夹（模板库、数据对象、打印历史和设置所在处）；\n"
+        "                    不带其他参数时以这个文件夹打开窗口\n"
+        "                    the program folder to use (where the library, data objects,\n"
+        "                    history and settings are); alone, the window opens on it\n"
         "  --help            显示本说明 / show this help\n"
         "\n"
         "退出状态 / Exit status:\n"

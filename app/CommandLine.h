@@ -5,14 +5,15 @@
 namespace qm {
 
 // Printing for automation, without a window:
-//   Qm418Print --print TEMPLATE [--data FILE] [--printer NAME | --pdf OUT.pdf] [--with-form]
+//   Qm418Print --print TEMPLATE [--data FILE] [--printer NAME | --pdf OUT.pdf] [--with-form] [--folder DIR]
 // TEMPLATE is "kind/name" as the library shows it, the ID of a library
 // template's file (what tells apart two templates of one name), or a template
 // file's path.
 // With --data every record of the spreadsheet prints one page, its columns
 // matched to the fields automatically. A real print takes the after-print
 // step for every page; a PDF export does not. A run holds the program folder
-// like the window does.
+// like the window does; --folder DIR names another program folder than the
+// usual one (ProgramFolderSetup.h).
 
 // Exit statuses: done; failed, nothing printed (a message on standard
 // error); wrong arguments; printed, but the after-print step (bound values,
@@ -29,16 +30,30 @@ struct CommandLineOptions {
     QString data;
     QString printer;
     QString pdf;
+    QString folder;
     bool withForm = false;
     bool help = false;
 };
 
+// What a window run is asked for besides Qt's own options: another program
+// folder ("--folder DIR") and a backup file (*.QMP, any case) to restore
+// from, as a double-click on one in the file manager starts the program.
+struct WindowOptions {
+    QString folder;
+    QString backup;
+};
+
 // Whether the arguments (argv) ask for a run without a window: any argument
 // but the options Qt takes for the window ("-platform NAME", "-style=NAME",
-// "-reverse", ...). So the window starts only without arguments or with
-// those, and a mistyped option or one without --print is answered with the
-// usage, never by a window that a script would wait for.
+// "-reverse", ...), one "--folder DIR" and one backup file. So the window
+// starts only without arguments or with those, and a mistyped option or one
+// without --print is answered with the usage, never by a window that a
+// script would wait for.
 bool IsCommandLineRun(int argc, char **argv);
+
+// The window's options among the arguments (without the program's name) of
+// a run that IsCommandLineRun sends to the window.
+WindowOptions ParseWindowArguments(const QStringList &arguments);
 
 // The options of `arguments` (without the program's name). Throws QmError
 // with a message in Chinese and English for arguments that do not fit.

@@ -7,6 +7,7 @@
 #include "common/HintBox.h"
 #include "common/InstanceLock.h"
 #include "common/ProgramFolder.h"
+#include "common/ProgramFolderSetup.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
 #include "controls/ControlRegistry.h"
@@ -27,6 +28,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 namespace qm {
@@ -215,17 +217,31 @@ void PrepareProgram()
     loadStore();
 }
 
-std::unique_ptr<TfrmMain> StartProgram(QApplication &app)
+std::unique_ptr<TfrmMain> StartProgram(QApplication &app, const QString &chosenFolder)
 {
     QApplication::setApplicationName(kApplicationTitle);
     InstallChineseTranslations(app);
     InstallIconTheme();
+    try {
+        if (!chosenFolder.isEmpty())
+            UseChosenFolder(chosenFolder);
+        CreateProgramFolder();
+    } catch (const QmError &error) {
+        ShowHint(nullptr, error.message(), QMessageBox::Critical);
+        return nullptr;
+    }
     auto lock = std::make_unique<ProgramFolderLock>(ProgramFolder());
     if (!lock->isHeld()) {
         if (const QString problem = lock->Problem(); !problem.isEmpty())
             ShowHint(nullptr, problem);
         else
             reportAlreadyRunning();
+        return nullptr;
+    }
+    try {
+        LayOutProgramFolder();
+    } catch (const QmError &error) {
+        ShowHint(nullptr, error.message(), QMessageBox::Critical);
         return nullptr;
     }
     RemoveLeftoversOfSaves();
@@ -258,7 +274,10 @@ int RunProgram(int argc, char **argv)
         return RunCommandLine(QApplication::arguments().mid(1));
     }
     QApplication app(argc, argv);
-    const std::unique_ptr<TfrmMain> main = StartProgram(app);
+    // The desktop entry's name, so that the desktop shows the entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qm418print"));
+    const WindowOptions options = ParseWindowArguments(QApplication::arguments().mid(1));
+    const std::unique_ptr<TfrmMain> main = StartProgram(app, options.folder);
     if (!main)
         return 1;
     // Where no window manager maximises it, the window still fills the
@@ -266,6 +285,8 @@ int RunProgram(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());
     main->showMaximized();
+    if (!options.backup.isEmpty())
+        QTimer::singleShot(0, main.get(), [&main, &options] { main->RestoreFrom(options.backup); });
     return app.exec();
 }
 

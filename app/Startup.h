@@ -64,8 +64,10 @@ void PrepareProgram();
 // A damaged history is set aside, with a message, and the start goes on.
 // Only one copy runs on a program folder: while another holds it, a message
 // says so and nothing else comes up. Leftovers of interrupted saves are
-// removed before anything is read.
-std::unique_ptr<TfrmMain> StartProgram(QApplication &app);
+// removed before anything is read. A `chosenFolder` ("--folder") becomes
+// the program folder first; one that cannot be used is named in a message.
+// An installed copy lays its program folder out once it holds it.
+std::unique_ptr<TfrmMain> StartProgram(QApplication &app, const QString &chosenFolder = QString());
 
 // The whole program: set-up, main window, message loop; or, when the
 // arguments ask for it, a run from the command line without a window

@@ -12,6 +12,7 @@
 #include "common/Settings.h"
 #include "common/UpdatesLock.h"
 #include "controls/FieldCaption.h"
+#include "designer/ObjectList.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
 #include "objects/Unt_ChooseTarget.h"
@@ -54,6 +55,7 @@ constexpr int kCaptionButtonGap = 2;
 constexpr int kStatusHeight = 22;
 
 const QString kWiderThanTheFields = QStringLiteral("字段 %1 的内容比字段宽，会印到字段外面。\n是否继续？");
+const QString kBarcodesLeftOut = QStringLiteral("%1\n这些条码不打印。\n是否继续？");
 
 } // namespace
 
@@ -312,6 +314,7 @@ void TfrmMain::createView()
     frmAttrSet = new TfrmAttrSet(this);
     frmAttrSet->hide();
     m_design = new TPageDesign(m_page, frmAttrSet);
+    frmObjectList = new TfrmObjectList(m_design, this);
     // The panel shows exactly in edit mode and takes its room from the view.
     connect(m_page, &TfrmPage::EditModeChanged, this, [this] { FormResize(); });
 }
@@ -428,12 +431,21 @@ void TfrmMain::FormResize()
     const int below = area.top() + kTitleHeight;
     const int sideWidth = m_sideBar->isHidden() ? 0 : kSideBarWidth;
     const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
+    const int listWidth = frmObjectList->isHidden() ? 0 : frmObjectList->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
-    const int viewHeight = area.height() - kTitleHeight - kStatusHeight;
-    pnlView->setGeometry(area.left() + sideWidth, below, area.width() - sideWidth - panelWidth, viewHeight);
-    pnlStatus->setGeometry(pnlView->x(), below + viewHeight, pnlView->width(), kStatusHeight);
+    // Edit mode's arrangement bar lies above the view, the status area with
+    // the zoom below it.
+    const int viewWidth = area.width() - sideWidth - panelWidth - listWidth;
+    QToolBar *arrange = m_design->ArrangeBar();
+    const int arrangeHeight = arrange->isHidden() ? 0 : arrange->sizeHint().height();
+    arrange->setGeometry(area.left() + sideWidth, below, viewWidth, arrangeHeight);
+    const int viewHeight = area.height() - kTitleHeight - arrangeHeight - kStatusHeight;
+    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, viewWidth, viewHeight);
+    pnlStatus->setGeometry(pnlView->x(), pnlView->y() + viewHeight, viewWidth, kStatusHeight);
     frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
                             area.height() - kTitleHeight);
+    // The object list stands beside the panel, on its left.
+    frmObjectList->setGeometry(frmAttrSet->x() - listWidth, below, frmObjectList->width(), area.height() - kTitleHeight);
 
     PlaceCaptionButtons();
     tlbMain->resize(tlbMain->sizeHint());
@@ -592,15 +604,24 @@ void TfrmMain::mniRefreshClick()
 // restore, whatever it did, the library is shown afresh from its file.
 void TfrmMain::mniBackClick()
 {
-    const bool restore = sender() == mniRestore;
-    if (restore && !libraryChangeable())
+    if (sender() == mniRestore) {
+        RestoreFrom(QString());
+        return;
+    }
+    TfrmBackAndRes dialog(BackAndResMode::Backup, m_library, store(), this);
+    dialog.exec();
+}
+
+void TfrmMain::RestoreFrom(const QString &backup)
+{
+    if (!libraryChangeable())
         return;
     {
-        TfrmBackAndRes dialog(restore ? BackAndResMode::Restore : BackAndResMode::Backup, m_library, store(), this);
+        TfrmBackAndRes dialog(BackAndResMode::Restore, m_library, store(), this);
+        if (!backup.isEmpty())
+            dialog.ShowBackup(backup);
         dialog.exec();
     }
-    if (!restore)
-        return;
     LoadModalTree();
     FormShow();
 }
@@ -678,7 +699,10 @@ bool TfrmMain::acceptPrintableArea()
                     false))
         return false;
     const QList<TQmControl *> wide = FieldsWiderThanTheirBoxes(*m_page);
-    return wide.isEmpty() || confirm(kWiderThanTheFields.arg(FieldCaptions(wide)), false);
+    if (!wide.isEmpty() && !confirm(kWiderThanTheFields.arg(FieldCaptions(wide)), false))
+        return false;
+    const QStringList refusals = BarcodeRefusals(*m_page);
+    return refusals.isEmpty() || confirm(kBarcodesLeftOut.arg(refusals.join(u'\n')), false);
 }
 
 void TfrmMain::mniPreviewClick()

@@ -16,6 +16,7 @@ namespace qm {
 class HistoryFile;
 class TdxSideBar;
 class TfrmAttrSet;
+class TfrmObjectList;
 class TPageDesign;
 class TfrmPage;
 class TImageBtn;
@@ -46,6 +47,7 @@ public:
     TfrmPage *Page() const { return m_page; }
     TdxSideBar *SideBar() const { return m_sideBar; }
     TfrmAttrSet *AttrSet() const { return frmAttrSet; }
+    TfrmObjectList *ObjectList() const { return frmObjectList; }
     TPageDesign *Design() const { return m_design; }
     // The side bar link whose template the page shows; null for none.
     TNavBarLink *CurrentTemplate() const { return m_current; }
@@ -70,6 +72,9 @@ public:
     TNavBarGroup *RecentGroup() const { return brgrpPrintNear; }
     // Opens the first template of the first kind that has one.
     void FormShow();
+    // "还原" with the backup file already chosen, as a double-click on one
+    // in the file manager asks.
+    void RestoreFrom(const QString &backup);
     void UpdateCommandStates();
     void PaintBackground(bool lock);
     // Writes [PrintSet] "Print" or "PrintZero" at once and ticks the matching
@@ -221,6 +226,7 @@ private:
     TdxSideBar *m_sideBar = nullptr;
     TfrmPage *m_page = nullptr;
     TfrmAttrSet *frmAttrSet = nullptr;
+    TfrmObjectList *frmObjectList = nullptr;
     TPageDesign *m_design = nullptr;
 
     QAction *mniSave = nullptr;

@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Refuses an include that runs up the floors: each folder of SRC includes
 # only its own folder and the folders below it, in this order from the
 # ground up (the same order as the libraries link).
-set(floors common rtti targets library controls page objects designer app)
+set(floors common scan rtti targets library controls page objects designer app)
 
 set(violations "")
 foreach(folder IN LISTS floors)

@@ -1,6 +1,7 @@
 #include "common/ProgramFolder.h"
 
-#include <QCoreApplication>
+#include "common/ProgramFolderSetup.h"
+
 #include <QDir>
 
 namespace qm {
@@ -16,7 +17,7 @@ QString &overriddenFolder()
 QString ProgramFolder()
 {
     const QString &folder = overriddenFolder();
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    return folder.isEmpty() ? CurrentFolderChoice().folder : folder;
 }
 
 void SetProgramFolder(const QString &folder)

@@ -3,8 +3,10 @@
 
 namespace qm {
 
-// The folder of the executable: every file the program reads or writes lives
-// below it. Tests point it at a temporary copy of data/.
+// Every file the program reads or writes lives below the program folder: the
+// folder of the executable in a build, the user's own data folder in an
+// installed copy (ProgramFolderSetup.h), or the folder "--folder" names.
+// Tests point it at a temporary copy of data/.
 QString ProgramFolder();
 void SetProgramFolder(const QString &folder);
 

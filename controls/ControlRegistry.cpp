@@ -1,5 +1,6 @@
 #include "controls/ControlRegistry.h"
 
+#include "controls/TQmBarcode.h"
 #include "controls/TQmCheck.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEdit.h"
@@ -35,6 +36,7 @@ void RegisterFieldControls()
     registerControl<TQmMonth>("TQmMonth");
     registerControl<TQmDay>("TQmDay");
     registerControl<TQmCheck>("TQmCheck");
+    registerControl<TQmBarcode>("TQmBarcode");
 }
 
 } // namespace qm

@@ -2,7 +2,7 @@
 
 namespace qm {
 
-// Registers the ten field control classes by name, so that documents and the
+// Registers the eleven field control classes by name, so that documents and the
 // toolbox can create them.
 void RegisterFieldControls();
 

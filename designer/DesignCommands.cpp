@@ -59,6 +59,17 @@ QObject *PageObjectNamed(TfrmPage &page, const QString &name)
     return controlNamed(page, name);
 }
 
+QString NameRefusal(const TfrmPage *page, const QObject *control, const QString &name, const QString &current)
+{
+    if (name.isEmpty())
+        return QStringLiteral("控件名称不能为空，已恢复为“%1”。").arg(current);
+    const QList<TQmControl *> controls = page ? controlsOf(*page) : QList<TQmControl *>();
+    const bool taken = std::any_of(controls.cbegin(), controls.cend(), [control, &name](const TQmControl *other) {
+        return other != control && other->Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return taken ? QStringLiteral("名称“%1”已被其他控件使用，请换一个名称。").arg(name) : QString();
+}
+
 DesignCommand::DesignCommand(TfrmPage &page, const QString &text, AfterStep after)
     : QUndoCommand(text)
     , m_page(page)
@@ -154,6 +165,46 @@ void PropertyCommand::Redo()
     write(m_nameBefore, m_after);
 }
 
+GroupPropertyCommand::GroupPropertyCommand(TfrmPage &page, const QString &path, QList<Change> changes,
+                                           AfterStep afterStep)
+    : DesignCommand(page, QStringLiteral("修改属性"), std::move(afterStep))
+    , m_path(path)
+    , m_changes(std::move(changes))
+{
+}
+
+bool GroupPropertyCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const GroupPropertyCommand *>(other);
+    if (next->m_path != m_path || next->m_changes.size() != m_changes.size())
+        return false;
+    for (qsizetype i = 0; i < m_changes.size(); ++i)
+        if (next->m_changes[i].control != m_changes[i].control)
+            return false;
+    bool unchanged = true;
+    for (qsizetype i = 0; i < m_changes.size(); ++i) {
+        m_changes[i].after = next->m_changes[i].after;
+        unchanged = unchanged && m_changes[i].after == m_changes[i].before;
+    }
+    // Typed back to where the run began: no step at all.
+    setObsolete(unchanged);
+    return true;
+}
+
+void GroupPropertyCommand::Undo()
+{
+    for (const Change &change : std::as_const(m_changes))
+        if (QObject *object = PageObjectNamed(m_page, change.control))
+            WritePropertyText(FindProperty(object, m_path), change.before, &m_page);
+}
+
+void GroupPropertyCommand::Redo()
+{
+    for (const Change &change : std::as_const(m_changes))
+        if (QObject *object = PageObjectNamed(m_page, change.control))
+            WritePropertyText(FindProperty(object, m_path), change.after, &m_page);
+}
+
 ControlsCommand::ControlsCommand(TfrmPage &page, const QString &text, bool added, QDomDocument elements,
                                  PageOrder withThem, AfterStep afterStep)
     : DesignCommand(page, text, std::move(afterStep))
@@ -198,8 +249,9 @@ void PictureCommand::apply(const QByteArray &jpeg)
         picture->SetPictureBytes(jpeg);
 }
 
-EnterOrderCommand::EnterOrderCommand(TfrmPage &page, PageOrder before, PageOrder after, AfterStep afterStep)
-    : DesignCommand(page, QStringLiteral("回车顺序"), std::move(afterStep))
+OrderCommand::OrderCommand(TfrmPage &page, const QString &text, PageOrder before, PageOrder after,
+                           AfterStep afterStep)
+    : DesignCommand(page, text, std::move(afterStep))
     , m_before(std::move(before))
     , m_after(std::move(after))
 {

@@ -27,6 +27,12 @@ struct PageOrder {
 // The control of the page so named; the page itself for an empty name.
 QObject *PageObjectNamed(TfrmPage &page, const QString &name);
 
+// Why `control` may not be renamed `name`, in the clerk's words: every
+// control answers to a name of its own, so empty names and names another
+// control of the page has (in any letter case) are refused; `current` is the
+// name it keeps then. Empty when the name is fine.
+QString NameRefusal(const TfrmPage *page, const QObject *control, const QString &name, const QString &current);
+
 // Called after a step was undone or redone: handles, tags and the panel
 // follow the page again.
 using AfterStep = std::function<void()>;
@@ -86,6 +92,29 @@ private:
     QString m_after;
 };
 
+// One property of several controls edited at once in the panel: each
+// control's text before and after, by name. A run of edits of the same row
+// for the same controls is one step.
+class GroupPropertyCommand : public DesignCommand {
+public:
+    struct Change {
+        QString control;
+        QString before;
+        QString after;
+    };
+    GroupPropertyCommand(TfrmPage &page, const QString &path, QList<Change> changes, AfterStep afterStep);
+    int id() const override { return 2; }
+    bool mergeWith(const QUndoCommand *other) override;
+
+protected:
+    void Undo() override;
+    void Redo() override;
+
+private:
+    QString m_path;
+    QList<Change> m_changes;
+};
+
 // Controls that came onto the page (placed) or left it (deleted): their
 // elements, and the page's order with them.
 class ControlsCommand : public DesignCommand {
@@ -121,10 +150,11 @@ private:
     QByteArray m_after;
 };
 
-// The Enter order set in its dialog.
-class EnterOrderCommand : public DesignCommand {
+// The Enter order set in its dialog, or controls brought to the front or
+// sent to the back.
+class OrderCommand : public DesignCommand {
 public:
-    EnterOrderCommand(TfrmPage &page, PageOrder before, PageOrder after, AfterStep afterStep);
+    OrderCommand(TfrmPage &page, const QString &text, PageOrder before, PageOrder after, AfterStep afterStep);
 
 protected:
     void Undo() override { m_before.RestoreOn(m_page); }

@@ -1,6 +1,7 @@
 #include "designer/DesignHookUtils.h"
 
 #include "controls/TQmControl.h"
+#include "controls/TQmImage.h"
 #include "designer/PanelReactions.h"
 #include "page/Unt_Page.h"
 
@@ -237,6 +238,12 @@ bool TDesignerHook::isPage(const QWidget *widget) const
     return widget == m_page;
 }
 
+bool TDesignerHook::isForm(const QWidget *widget)
+{
+    const auto *picture = qobject_cast<const TQmImage *>(widget);
+    return picture && picture->IsBack() == 1;
+}
+
 bool TDesignerHook::isDesigned(const QWidget *widget) const
 {
     if (isPage(widget))
@@ -266,7 +273,7 @@ QWidget *TDesignerHook::senderOf(QWidget *widget) const
 // stays selected.
 QWidget *TDesignerHook::releaseSender(QWidget *pressed, const QPoint &global) const
 {
-    if (m_dragging || m_containerPress)
+    if (m_dragging || m_bandSender)
         return pressed;
     QWidget *under = m_page->childAt(m_page->mapFromGlobal(global));
     if (qobject_cast<TGrabHandle *>(under))
@@ -304,6 +311,17 @@ void TDesignerHook::Select(QWidget *control)
     m_handles.CreateHandles(control, isPage(control) ? kPagePositions : kAllPositions);
     for (TGrabHandle *handle : m_handles.HandlesOf(control))
         PlaceHandle(handle);
+    emit ControlSelected(control, true);
+    emit SelectionChanged();
+}
+
+void TDesignerHook::MakeKey(QWidget *control)
+{
+    if (!IsSelected(control) || KeyControl() == control)
+        return;
+    m_selection.removeIf([control](const QPointer<QWidget> &selected) { return selected == control; });
+    m_selection << control;
+    emit SelectionChanged();
 }
 
 void TDesignerHook::ClearSelection()
@@ -314,12 +332,16 @@ void TDesignerHook::ClearSelection()
 
 void TDesignerHook::Deselect(QWidget *control)
 {
+    const bool was = IsSelected(control);
     m_selection.removeIf([control](const QPointer<QWidget> &selected) {
         return selected == control || selected.isNull();
     });
     m_handles.FreeHandlesOf(control);
     if (control)
         disconnect(control, nullptr, this, nullptr);
+    if (was)
+        emit ControlSelected(control, false);
+    emit SelectionChanged();
 }
 
 void TDesignerHook::RedrawHandles(bool show)
@@ -327,8 +349,9 @@ void TDesignerHook::RedrawHandles(bool show)
     if (!m_page->EditMode())
         return;
     const int count = SelectionCount();
+    const QWidget *key = KeyControl();
     for (TGrabHandle *handle : m_handles.Handles()) {
-        handle->SetColor(count < 2 ? QColor(Qt::black) : kWorkspaceColor);
+        handle->SetColor(count < 2 || handle->Control() == key ? QColor(Qt::black) : kWorkspaceColor);
         PlaceHandle(handle);
         const bool visible = handle->Pressed() || (show && (count == 1 || (count >= 2 && isCorner(handle->Position()))));
         handle->setVisible(visible);
@@ -442,6 +465,8 @@ void TDesignerHook::DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt:
 {
     if (m_dragging)
         return;
+    // A frame whose release never came (the window lost the mouse) is over.
+    endBand();
     ChangeStarting();
     m_pressPoint = global;
     QWidget *given = nullptr;
@@ -455,7 +480,19 @@ void TDesignerHook::DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt:
     }
     if (handled)
         return;
-    if (shift & Qt::ShiftModifier) {
+    if (beginsBand(sender)) {
+        m_bandSender = sender;
+        m_bandKeys = shift;
+        return;
+    }
+    pressSelects(sender, shift, global);
+}
+
+void TDesignerHook::pressSelects(QWidget *sender, Qt::KeyboardModifiers shift, const QPoint &global)
+{
+    // Ctrl picks controls as Shift does: with a class button pressed it
+    // instead keeps that button for the next control (OnBeforeMouseDown).
+    if (shift & (Qt::ShiftModifier | Qt::ControlModifier)) {
         if (!IsSelected(sender)) {
             Select(sender);
             SetDragging(false);
@@ -465,24 +502,11 @@ void TDesignerHook::DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt:
         }
         return;
     }
-    if (shift & Qt::ControlModifier) {
-        const bool wasSelected = IsSelected(sender);
-        ClearSelection();
-        const auto *control = qobject_cast<const TQmControl *>(sender);
-        if (control && !control->IsWindowed())
-            return;
-        if (!isPage(sender)) {
-            if (!wasSelected)
-                Select(sender);
-            RedrawHandles(true);
-            return;
-        }
-        m_containerPress = true;
-        return;
-    }
     if (!IsSelected(sender)) {
         ClearSelection();
         Select(sender);
+    } else {
+        MakeKey(sender);
     }
     SetDragging(true);
     m_dragTarget = sender;
@@ -491,8 +515,91 @@ void TDesignerHook::DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt:
     m_lastPoint = confined(global);
 }
 
+// The clerk's empty page is often the scanned form lying over all of it.
+bool TDesignerHook::beginsBand(const QWidget *sender) const
+{
+    return isPage(sender) || (isForm(sender) && !IsSelected(sender));
+}
+
+void TDesignerHook::trackBand(const QPoint &global)
+{
+    if (!m_band) {
+        if ((global - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_band = new QRubberBand(QRubberBand::Rectangle, m_page);
+        m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const QRect band(m_page->mapFromGlobal(m_pressPoint), m_page->mapFromGlobal(global));
+    m_band->setGeometry(band.normalized() & m_page->rect());
+    m_band->show();
+    m_band->raise();
+}
+
+// Without Shift or Ctrl the frame's controls replace the selection, with
+// either they join it. A release that drew no frame was a click.
+void TDesignerHook::releaseBand()
+{
+    QWidget *sender = m_bandSender;
+    const bool adding = m_bandKeys & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (m_band) {
+        const QRect band = m_band->geometry();
+        endBand();
+        selectInBand(band, adding);
+        RedrawHandles(true);
+        if (OnMouseReleased)
+            OnMouseReleased(SelectionCount() > 0 ? KeyControl() : m_page, SelectionCount());
+        return;
+    }
+    endBand();
+    if (!sender)
+        return;
+    if (!adding)
+        ClearSelection();
+    if (!adding || !isPage(sender))
+        Select(sender);
+    RedrawHandles(true);
+    if (OnMouseReleased)
+        OnMouseReleased(sender, SelectionCount());
+}
+
+// Layout tools take the controls the frame encloses whole; the key control
+// is the one nearest where the frame began.
+void TDesignerHook::selectInBand(const QRect &band, bool adding)
+{
+    if (!adding)
+        ClearSelection();
+    // The page never stands among controls it holds.
+    if (IsSelected(m_page))
+        Deselect(m_page);
+    const QPoint origin = m_page->mapFromGlobal(m_pressPoint);
+    QWidget *key = nullptr;
+    int nearest = 0;
+    for (TQmControl *control : m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden() || isForm(control) || !band.contains(control->geometry()))
+            continue;
+        Select(control);
+        const int distance = (control->geometry().center() - origin).manhattanLength();
+        if (!key || distance < nearest) {
+            key = control;
+            nearest = distance;
+        }
+    }
+    if (key)
+        MakeKey(key);
+}
+
+void TDesignerHook::endBand()
+{
+    m_bandSender = nullptr;
+    delete m_band.data();
+}
+
 void TDesignerHook::DesignMouseMove(QWidget *sender, const QPoint &global)
 {
+    if (m_bandSender) {
+        trackBand(global);
+        return;
+    }
     // The page itself is never dragged.
     if (isPage(sender) || !m_dragging)
         return;
@@ -513,6 +620,10 @@ void TDesignerHook::DesignMouseMove(QWidget *sender, const QPoint &global)
 
 void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::KeyboardModifiers)
 {
+    if (m_bandSender) {
+        releaseBand();
+        return;
+    }
     if (m_dragging) {
         m_confinement = QRect();
         m_dragTarget = nullptr;
@@ -521,21 +632,24 @@ void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::Keyboard
     }
     if (OnMouseReleased)
         OnMouseReleased(sender, SelectionCount());
-    if (m_containerPress) {
-        m_containerPress = false;
-        ClearSelection();
-        RedrawHandles(true);
-    }
 }
 
 void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shift)
 {
-    ChangeStarting();
     if (key == Qt::Key_Delete) {
-        deleteSelection();
-        ChangeDone(QStringLiteral("删除控件"));
+        DeleteSelection(QStringLiteral("删除控件"));
         return;
     }
+    // Esc leaves nothing selected; the panel shows the page, as after a
+    // click on it.
+    if (key == Qt::Key_Escape && !m_dragging) {
+        endBand();
+        ClearSelection();
+        if (ShowProperties)
+            ShowProperties(m_page);
+        return;
+    }
+    ChangeStarting();
     const bool ctrl = shift & Qt::ControlModifier;
     if (SelectionCount() == 0 || !(ctrl || (shift & Qt::ShiftModifier)) || key == Qt::Key_Shift
         || key == Qt::Key_Control)
@@ -588,6 +702,13 @@ void TDesignerHook::resizeSelectionByKey(int key)
         control->resize(size);
     }
     RedrawHandles(true);
+}
+
+void TDesignerHook::DeleteSelection(const QString &step)
+{
+    ChangeStarting();
+    deleteSelection();
+    ChangeDone(step);
 }
 
 void TDesignerHook::deleteSelection()

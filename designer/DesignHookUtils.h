@@ -4,9 +4,11 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRubberBand>
 #include <QWidget>
 
 #include <functional>
+
 
 namespace qm {
 
@@ -97,9 +99,17 @@ public:
     QWidget *Selected(int index) const { return m_selection.value(index); }
     bool IsSelected(const QWidget *control) const;
     QList<QWidget *> Selection() const;
+    // Deletes the selected field controls as the Delete key does, as one
+    // step of that name.
+    void DeleteSelection(const QString &step);
+    // The key control, the one the others are arranged after: the last one
+    // selected or clicked, the last in the selection.
+    QWidget *KeyControl() const { return Selected(SelectionCount() - 1); }
+    void MakeKey(QWidget *control);
 
     // Colours, places and shows the handles: all eight of a single control,
-    // the corners of each of several (in the workspace colour).
+    // the corners of each of several (in the workspace colour, the key
+    // control's in black).
     void RedrawHandles(bool show);
     void SetDragging(bool on);
     bool Dragging() const { return m_dragging; }
@@ -114,6 +124,9 @@ public:
 
     // Decides for one event of the page or a widget on it; true consumes it.
     bool IsDesignMsg(QWidget *receiver, QEvent *event);
+
+    // The frame dragged on the empty page, in page pixels, while it shows.
+    QRubberBand *Band() const { return m_band; }
 
     // The five events, answered by the page's edit mode.
     std::function<void(Qt::MouseButton button, QWidget *&control, bool &handled)> OnBeforeMouseDown;
@@ -131,6 +144,11 @@ public:
     // what a step would go back to.
     std::function<void()> OnChangeStarting;
     void ChangeStarting();
+
+signals:
+    void SelectionChanged();
+    // A control joined the selection or left it.
+    void ControlSelected(QWidget *control, bool selected);
 
 protected:
     virtual void DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &global);
@@ -152,7 +170,20 @@ private:
     bool isDesigned(const QWidget *widget) const;
     QWidget *releaseSender(QWidget *pressed, const QPoint &global) const;
     bool isPage(const QWidget *widget) const;
+    // The scanned form, a picture lying behind everything on the page.
+    static bool isForm(const QWidget *widget);
     QPoint confined(const QPoint &global) const;
+    // A press on a control: with Shift or Ctrl it joins or leaves the
+    // selection; without, it is selected (or made the key control of the
+    // selection it is in) and a drag begins.
+    void pressSelects(QWidget *sender, Qt::KeyboardModifiers shift, const QPoint &global);
+    // A press on the empty page (or on the form, not selected) may begin a
+    // frame; a release without one was a click there.
+    bool beginsBand(const QWidget *sender) const;
+    void trackBand(const QPoint &global);
+    void releaseBand();
+    void selectInBand(const QRect &band, bool adding);
+    void endBand();
     void deleteSelection();
     void moveSelectionByKey(int key);
     void resizeSelectionByKey(int key);
@@ -165,7 +196,10 @@ private:
     QPoint m_pressPoint;
     QRect m_confinement;
     bool m_dragging = false;
-    bool m_containerPress = false;
+    // The press that may begin a frame: where it hit, with which keys.
+    QPointer<QWidget> m_bandSender;
+    Qt::KeyboardModifiers m_bandKeys;
+    QPointer<QRubberBand> m_band;
 };
 
 } // namespace qm

@@ -19,6 +19,13 @@ constexpr int kEditorRowHeight = 20;
 // focus: scrolling the panel over a row must never change a value.
 void fitEditorToRow(QWidget *editor);
 
+// A row shared by several controls whose values differ shows no value: the
+// editor stays blank until the clerk gives it one. A blank number editor
+// holds a value below any it takes, so that every typed value is a change.
+void ShowBlank(QWidget *editor);
+// True while the editor still shows the blank, so there is nothing to write.
+bool ShowsBlank(const QWidget *editor);
+
 // The object behind an editor's "Properties": the editor kind's settings and
 // events, reached from RTTI.xml as "Properties.OnChange" and the like. Its
 // parent is the editor, which every handler receives as the sender.

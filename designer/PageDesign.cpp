@@ -1,6 +1,9 @@
 #include "designer/PageDesign.h"
 
+#include "common/HintBox.h"
+#include "common/XmlFile.h"
 #include "controls/TQmImage.h"
+#include "designer/DesignClipboard.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 #include "designer/PanelReactions.h"
@@ -11,6 +14,7 @@
 #include "page/Unt_Page.h"
 
 #include <QMenu>
+#include <QToolBar>
 
 namespace qm {
 
@@ -19,6 +23,8 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     , m_page(page)
     , m_panel(panel)
     , m_menu(new QMenu(page))
+    , m_clipboard(new DesignClipboard(this))
+    , m_arrangeBar(new QToolBar(page->window()))
 {
     m_panel->SetPage(page);
     m_menu->setObjectName(QStringLiteral("pmTabOrder"));
@@ -26,6 +32,10 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     order->setObjectName(QStringLiteral("mniN1"));
     QAction *all = m_menu->addAction(QStringLiteral("全选"), this, &TPageDesign::mniN2Click);
     all->setObjectName(QStringLiteral("mniN2"));
+    m_menu->addSeparator();
+    m_menu->addActions(m_clipboard->Actions());
+    page->addActions(m_clipboard->Actions());
+    createArrangeActions();
 
     connect(page, &TfrmPage::EditModeChanged, this, &TPageDesign::SetEditMode);
     connect(page, &TfrmPage::Cleared, this, [this] {
@@ -57,6 +67,10 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
                                         [this] { afterStep(); }));
             });
     connect(panel, &TfrmAttrSet::GeometryEdited, this, [this] { commitGeometry(QStringLiteral("铺满页面")); });
+    connect(panel, &TfrmAttrSet::GroupEdited, this,
+            [this](const QString &path, const QList<GroupPropertyCommand::Change> &changes) {
+                push(new GroupPropertyCommand(*m_page, path, changes, [this] { afterStep(); }));
+            });
     SetEditMode(page->EditMode());
 }
 
@@ -86,15 +100,21 @@ void TPageDesign::SetEditMode(bool on)
                                          m_deletingOrder, [this] { afterStep(); }));
         };
         m_designer->ShowProperties = [this](QWidget *control) { m_panel->ShowProperties(control); };
+        connect(m_designer, &TDesignerHook::ControlSelected, this, &TPageDesign::SelectionChanged);
+        connect(m_designer, &TDesignerHook::SelectionChanged, this, &TPageDesign::enableArrangeActions);
     } else if (!on && m_designer) {
         delete m_designer.data();
     }
+    m_clipboard->SetEnabled(on);
     m_undo.clear();
     m_geometryBefore = geometries();
     m_panel->SetDesigner(m_designer);
     m_panel->ShowProperties(nullptr);
     m_panel->PressPointerTool();
     m_panel->setVisible(on);
+    m_arrangeBar->setVisible(on);
+    enableArrangeActions();
+    emit ControlsChanged();
 }
 
 void TPageDesign::BeforeMouseDown(Qt::MouseButton button, QWidget *&control, bool &handled)
@@ -138,7 +158,7 @@ void TPageDesign::MouseReleased(QWidget *control, int count)
 {
     m_page->setFocus();
     if (count >= 2) {
-        m_panel->ClearRows();
+        m_panel->ShowControls(m_designer->Selection());
         return;
     }
     m_designer->ClearSelection();
@@ -212,6 +232,50 @@ void TPageDesign::push(QUndoCommand *command)
 {
     m_undo.push(command);
     m_geometryBefore = geometries();
+    emit ControlsChanged();
+}
+
+void TPageDesign::ControlsAdded(const QString &step, const QList<TQmControl *> &controls)
+{
+    QDomDocument elements = NewXmlDocument(QStringLiteral("PRINT"));
+    QList<QWidget *> added;
+    for (TQmControl *control : controls) {
+        elements.documentElement().appendChild(ControlToElement(elements, control, false));
+        m_page->UpdateNameTag(control, true);
+        added << control;
+    }
+    push(new ControlsCommand(*m_page, step, true, elements, PageOrder::Of(*m_page), [this] { afterStep(); }));
+    SelectControls(added);
+}
+
+void TPageDesign::SelectControls(const QList<QWidget *> &controls)
+{
+    if (!m_designer)
+        return;
+    m_designer->ClearSelection();
+    for (QWidget *control : controls)
+        m_designer->Select(control);
+    m_designer->RedrawHandles(true);
+    if (QWidget *last = m_designer->Selected(m_designer->SelectionCount() - 1)) {
+        m_page->HorizontalRuler()->SetMarker(last->x());
+        m_page->VerticalRuler()->SetMarker(last->y());
+    }
+    m_panel->ShowControls(m_designer->Selection());
+}
+
+bool TPageDesign::RenameControl(TQmControl *control, const QString &name)
+{
+    const QString before = control->Name();
+    if (name == before)
+        return true;
+    if (const QString refusal = NameRefusal(m_page, control, name, before); !refusal.isEmpty()) {
+        ShowHint(m_page->window(), refusal);
+        return false;
+    }
+    control->setName(name);
+    push(new PropertyCommand(*m_page, before, QStringLiteral("Name"), before, name, [this] { afterStep(); }));
+    m_panel->Refresh();
+    return true;
 }
 
 // After a step went back or forth: tags, handles and the panel show the page
@@ -229,9 +293,8 @@ void TPageDesign::afterStep()
         m_page->HorizontalRuler()->SetMarker(last->x());
         m_page->VerticalRuler()->SetMarker(last->y());
     }
-    QObject *shown = m_panel->ShownControl();
-    m_panel->ClearRows();
-    m_panel->ShowProperties(shown);
+    m_panel->Refresh();
+    emit ControlsChanged();
 }
 
 void TPageDesign::selectPage()
@@ -249,7 +312,7 @@ void TPageDesign::mniN1Click()
     dialog.ApplyEnterOrder();
     const PageOrder after = PageOrder::Of(*m_page);
     if (after.tabs != before.tabs)
-        push(new EnterOrderCommand(*m_page, before, after, [this] { afterStep(); }));
+        push(new OrderCommand(*m_page, QStringLiteral("回车顺序"), before, after, [this] { afterStep(); }));
 }
 
 void TPageDesign::mniN2Click()
@@ -262,7 +325,131 @@ void TPageDesign::mniN2Click()
         if (!qobject_cast<TQmImage *>(control))
             m_designer->Select(control);
     m_designer->RedrawHandles(true);
-    m_panel->ShowProperties(m_designer->SelectionCount() == 1 ? m_designer->Selected(0) : nullptr);
+    m_panel->ShowControls(m_designer->Selection());
+}
+
+} // namespace qm
+
+namespace qm {
+
+QAction *TPageDesign::addArrangeAction(const QString &name, const QString &objectName, const QKeySequence &key)
+{
+    auto *action = new QAction(name, this);
+    action->setObjectName(objectName);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
+    m_arrangeBar->addAction(action);
+    return action;
+}
+
+void TPageDesign::createArrangeActions()
+{
+    m_arrangeBar->setObjectName(QStringLiteral("tlbArrange"));
+    m_arrangeBar->setFocusPolicy(Qt::NoFocus);
+    m_arrangeBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_arrangeBar->hide();
+    m_menu->addSeparator();
+    QMenu *align = m_menu->addMenu(QStringLiteral("对齐"));
+    align->setObjectName(QStringLiteral("mnuAlign"));
+    QMenu *size = m_menu->addMenu(QStringLiteral("大小"));
+    size->setObjectName(QStringLiteral("mnuSize"));
+    for (const ArrangeCommand &command : ArrangeCommands()) {
+        const bool sizes = command.how == Arrangement::SameWidth || command.how == Arrangement::SameHeight
+            || command.how == Arrangement::SameSize;
+        if (command.how == Arrangement::DistributeHorizontally || command.how == Arrangement::SameWidth) {
+            m_arrangeBar->addSeparator();
+            if (!sizes)
+                align->addSeparator();
+        }
+        QAction *action = addArrangeAction(command.name, command.objectName, command.key);
+        (sizes ? size : align)->addAction(action);
+        m_fewestSelected.insert(action, FewestArranged(command.how));
+        connect(action, &QAction::triggered, this, [this, how = command.how, step = command.name] {
+            Arrange(how, step);
+        });
+    }
+    m_arrangeBar->addSeparator();
+    // Ctrl+Shift with a bracket is a brace on most keyboards: plain Ctrl.
+    QAction *front = addArrangeAction(QStringLiteral("置于顶层"), QStringLiteral("actBringToFront"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    QAction *back = addArrangeAction(QStringLiteral("置于底层"), QStringLiteral("actSendToBack"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    for (QAction *action : {front, back}) {
+        m_menu->addAction(action);
+        m_fewestSelected.insert(action, 1);
+    }
+    connect(front, &QAction::triggered, this, [this] { Restack(true); });
+    connect(back, &QAction::triggered, this, [this] { Restack(false); });
+}
+
+void TPageDesign::enableArrangeActions()
+{
+    // Only the page and its field controls are ever selected.
+    const int count = m_designer ? m_designer->SelectionCount() - (m_designer->IsSelected(m_page) ? 1 : 0) : 0;
+    for (auto it = m_fewestSelected.cbegin(); it != m_fewestSelected.cend(); ++it)
+        it.key()->setEnabled(count >= it.value());
+}
+
+QList<TQmControl *> TPageDesign::selectedControls() const
+{
+    QList<TQmControl *> controls;
+    if (!m_designer)
+        return controls;
+    for (QWidget *selected : m_designer->Selection())
+        if (auto *control = qobject_cast<TQmControl *>(selected))
+            controls << control;
+    return controls;
+}
+
+void TPageDesign::Arrange(Arrangement how, const QString &step)
+{
+    const QList<TQmControl *> controls = selectedControls();
+    if (controls.size() < FewestArranged(how))
+        return;
+    QList<MMBox> boxes;
+    for (const TQmControl *control : controls)
+        boxes << MMBox{control->MMLeft(), control->MMTop(), control->MMWidth(), control->MMHeight(),
+                       control->CanResize()};
+    const QList<MMBox> arranged = Arranged(how, boxes, boxes.size() - 1);
+    m_geometryBefore = geometries();
+    // Only what changed is written: the others keep their millimetres as
+    // they stand.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        TQmControl *control = controls[i];
+        const MMBox &was = boxes[i];
+        const MMBox &now = arranged[i];
+        if (now.width != was.width)
+            control->setMMWidth(now.width);
+        if (now.height != was.height)
+            control->setMMHeight(now.height);
+        if (now.left != was.left)
+            control->setMMLeft(now.left);
+        if (now.top != was.top)
+            control->setMMTop(now.top);
+    }
+    commitGeometry(step);
+    afterStep();
+}
+
+void TPageDesign::Restack(bool toFront)
+{
+    QList<TQmControl *> controls = selectedControls();
+    if (controls.isEmpty())
+        return;
+    // Several keep their order among themselves.
+    const QObjectList stack = m_page->children();
+    std::sort(controls.begin(), controls.end(), [&stack, toFront](const TQmControl *a, const TQmControl *b) {
+        return toFront ? stack.indexOf(a) < stack.indexOf(b) : stack.indexOf(a) > stack.indexOf(b);
+    });
+    const PageOrder before = PageOrder::Of(*m_page);
+    for (TQmControl *control : std::as_const(controls))
+        m_page->Restack(control, toFront);
+    const PageOrder after = PageOrder::Of(*m_page);
+    if (after.stack != before.stack)
+        push(new OrderCommand(*m_page, toFront ? QStringLiteral("置于顶层") : QStringLiteral("置于底层"), before,
+                              after, [this] { afterStep(); }));
+    afterStep();
 }
 
 } // namespace qm

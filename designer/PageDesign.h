@@ -1,4 +1,5 @@
 #pragma once
+#include "designer/Arrange.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 
@@ -8,18 +9,22 @@
 #include <QPointer>
 #include <QUndoStack>
 
+class QAction;
 class QMenu;
+class QToolBar;
 class QWidget;
 
 namespace qm {
 
+class DesignClipboard;
 class TfrmAttrSet;
 class TfrmPage;
 
 // The page's edit mode: while it lasts a designer is attached to the page
 // and the property panel shows; this object answers the designer's five
-// events for the page, places controls from the toolbox, and runs the
-// page's edit-mode menu ("回车顺序", "全选").
+// events for the page, places controls from the toolbox, runs the page's
+// edit-mode menu ("回车顺序", "全选") and arranges the selected controls
+// (from that menu, from its tool bar and by keys).
 class TPageDesign : public QObject {
     Q_OBJECT
 public:
@@ -28,11 +33,21 @@ public:
 
     // The attached designer; nullptr outside edit mode.
     TDesignerHook *Designer() const { return m_designer; }
+    TfrmPage *Page() const { return m_page; }
+    DesignClipboard *Clipboard() const { return m_clipboard; }
     QMenu *pmTabOrder() const { return m_menu; }
 
     // Enter order and select all, the items of pmTabOrder.
     void mniN1Click();
     void mniN2Click();
+
+    // The arrangement tool bar, on the page's window, shown in edit mode; the
+    // window lays it out. Its actions' keys work while it shows.
+    QToolBar *ArrangeBar() const { return m_arrangeBar; }
+    // The selected controls lined up after the key control, one step.
+    void Arrange(Arrangement how, const QString &step);
+    // The selected controls to the front or back of their layer, one step.
+    void Restack(bool toFront);
 
     // The answer to a release: the control alone selected and shown, or, for
     // a multiple selection, an empty panel.
@@ -41,6 +56,23 @@ public:
     // Every change of edit mode is one step here; leaving edit mode (or
     // entering it) empties it.
     QUndoStack *UndoStack() { return &m_undo; }
+
+    // Controls that came onto the page by a command: one step of that name;
+    // they become the selection.
+    void ControlsAdded(const QString &step, const QList<TQmControl *> &controls);
+    // Makes these controls the selection and shows them in the panel; the
+    // focus stays where it is.
+    void SelectControls(const QList<QWidget *> &controls);
+    // Renames the control as the panel's name row does: an empty name or one
+    // another control has is refused with a message (false).
+    bool RenameControl(TQmControl *control, const QString &name);
+
+signals:
+    // The page's controls or what they show changed (a step was made, taken
+    // back or done again), or edit mode began or ended.
+    void ControlsChanged();
+    // A control joined the designer's selection or left it.
+    void SelectionChanged(QWidget *control, bool selected);
 
 private:
     QHash<QString, MMRect> geometries() const;
@@ -57,11 +89,19 @@ private:
     void HandleResize(QWidget *control);
     void ControlDeleting(QWidget *control);
     void selectPage();
+    void createArrangeActions();
+    QAction *addArrangeAction(const QString &name, const QString &objectName, const QKeySequence &key);
+    void enableArrangeActions();
+    // The selected field controls, the key control last.
+    QList<TQmControl *> selectedControls() const;
 
     TfrmPage *m_page;
     TfrmAttrSet *m_panel;
     QPointer<TDesignerHook> m_designer;
     QMenu *m_menu;
+    DesignClipboard *m_clipboard;
+    QToolBar *m_arrangeBar;
+    QHash<QAction *, int> m_fewestSelected;
     QUndoStack m_undo;
     QHash<QString, MMRect> m_geometryBefore;
     QDomDocument m_deleting;

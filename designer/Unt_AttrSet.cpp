@@ -47,6 +47,28 @@ bool isNameRow(const QDomElement &row)
     return ChildText(row, QStringLiteral("Property")).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
 }
 
+// Rows that name one control alone: its name, and the groups whose strings
+// list their members by name (bindings, sync groups).
+bool isOwnRow(const QDomElement &row)
+{
+    const QString property = ChildText(row, QStringLiteral("Property"));
+    for (const char *own : {"Name", "Target", "SynControl", "TabOrder"})
+        if (property.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Rows whose editor writes a value (rather than opening a dialog or a
+// group's check list).
+bool writesValue(const QDomElement &row)
+{
+    const QDomElement events = row.firstChildElement(QStringLiteral("Editer")).firstChildElement(QStringLiteral("Event"));
+    for (QDomElement event = events.firstChildElement(); !event.isNull(); event = event.nextSiblingElement())
+        if (event.text().trimmed() != QLatin1String("NotifyEvent"))
+            return false;
+    return !events.firstChildElement().isNull();
+}
+
 bool isNumberEditor(const QWidget *editor)
 {
     const QString name = ClassNameOf(editor);
@@ -213,24 +235,32 @@ void TfrmAttrSet::ClearRows()
     m_rows.clear();
     m_lastEditor = nullptr;
     m_shown = nullptr;
+    m_group.clear();
     m_offSetXEditor = nullptr;
     m_offSetYEditor = nullptr;
 }
 
 void TfrmAttrSet::ShowProperties(QObject *control)
 {
-    if (control == m_shown)
+    if (control == m_shown && m_group.isEmpty())
         return;
     const UpdatesLock lock(this);
     ClearRows();
     m_shown = control;
-    if (!control)
-        return;
-    const QDomElement rows = FindClassEntry(ClassNameOf(control)).firstChildElement(QStringLiteral("PropertyEdit"));
+    if (control)
+        buildRows({control});
+}
+
+// The rows of the first source's class; for several sources only those
+// they share.
+void TfrmAttrSet::buildRows(const QList<QObject *> &sources)
+{
+    const QDomElement rows =
+        FindClassEntry(ClassNameOf(sources.constFirst())).firstChildElement(QStringLiteral("PropertyEdit"));
     try {
         for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
-            if (!row.firstChildElement(QStringLiteral("Editer")).isNull())
-                buildRow(row);
+            if (!row.firstChildElement(QStringLiteral("Editer")).isNull() && (sources.size() == 1 || sharedByGroup(row)))
+                buildRow(row, sources);
     } catch (const QmError &error) {
         showError(error.message());
     }
@@ -238,6 +268,71 @@ void TfrmAttrSet::ShowProperties(QObject *control)
     const QList<QWidget *> editors = Editors();
     for (qsizetype i = 0; i + 1 < editors.size(); ++i)
         QWidget::setTabOrder(editors[i], editors[i + 1]);
+}
+
+void TfrmAttrSet::ShowControls(const QList<QWidget *> &controls)
+{
+    if (controls.size() < 2) {
+        ShowProperties(controls.value(0));
+        return;
+    }
+    QList<QObject *> sources;
+    // The page has rows of its own: shared rows are the field controls'.
+    for (QWidget *control : controls)
+        if (control != m_page)
+            sources << control;
+    if (sources.size() < 2) {
+        ShowProperties(sources.value(0));
+        return;
+    }
+    const UpdatesLock lock(this);
+    ClearRows();
+    for (QObject *control : sources)
+        m_group << control;
+    buildRows(sources);
+}
+
+QList<QObject *> TfrmAttrSet::ShownGroup() const
+{
+    QList<QObject *> group;
+    for (const QPointer<QObject> &control : m_group)
+        if (control)
+            group << control;
+    return group;
+}
+
+void TfrmAttrSet::Refresh()
+{
+    QObject *shown = m_shown;
+    QList<QWidget *> group;
+    for (QObject *control : ShownGroup())
+        if (auto *widget = qobject_cast<QWidget *>(control))
+            group << widget;
+    ClearRows();
+    if (group.size() > 1)
+        ShowControls(group);
+    else
+        ShowProperties(shown);
+}
+
+// A row the group shares: every control's class has a row for the same
+// property with the same editor, and it gives all of them one value.
+bool TfrmAttrSet::sharedByGroup(const QDomElement &row) const
+{
+    if (isOwnRow(row) || !writesValue(row))
+        return false;
+    const QString property = ChildText(row, QStringLiteral("Property"));
+    const QString editor = editorClassOf(row.firstChildElement(QStringLiteral("Editer")));
+    for (QObject *control : ShownGroup()) {
+        const QDomElement rows = FindClassEntry(ClassNameOf(control)).firstChildElement(QStringLiteral("PropertyEdit"));
+        bool found = false;
+        for (QDomElement other = rows.firstChildElement(); !other.isNull() && !found; other = other.nextSiblingElement())
+            found = ChildText(other, QStringLiteral("Property")).compare(property, Qt::CaseInsensitive) == 0
+                    && editorClassOf(other.firstChildElement(QStringLiteral("Editer"))) == editor;
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 QList<QWidget *> TfrmAttrSet::Editors() const
@@ -282,7 +377,7 @@ void TfrmAttrSet::attachBindingPanel(QWidget *editor)
     });
 }
 
-void TfrmAttrSet::buildRow(const QDomElement &row)
+void TfrmAttrSet::buildRow(const QDomElement &row, const QList<QObject *> &sources)
 {
     const QDomElement editer = row.firstChildElement(QStringLiteral("Editer"));
     const QString editorClass = editorClassOf(editer);
@@ -299,11 +394,17 @@ void TfrmAttrSet::buildRow(const QDomElement &row)
     QString setProp = ChildText(row, QStringLiteral("SetProp"));
     if (setProp.isEmpty())
         setProp = ChildText(row, QStringLiteral("GetProp"));
-    const PropertyRef source = FindProperty(m_shown, property);
+    QStringList values;
+    for (QObject *control : sources)
+        if (const PropertyRef source = FindProperty(control, property); source.IsValid())
+            values << ReadPropertyText(source);
+    values.removeDuplicates();
     const PropertyRef target = FindProperty(editor, setProp);
-    if (source.IsValid() && target.IsValid())
-        WritePropertyText(target, ReadPropertyText(source), this);
+    if (values.size() == 1 && target.IsValid())
+        WritePropertyText(target, values.constFirst(), this);
     ApplyAttributes(editer.firstChildElement(QStringLiteral("Attr")), editor, this);
+    if (values.size() > 1)
+        ShowBlank(editor);
     // Events are bound only now, so that showing the value ran no handler.
     ApplyAttributes(editer.firstChildElement(QStringLiteral("Event")), editor, this);
     if (isNameRow(row))
@@ -477,12 +578,7 @@ void TfrmAttrSet::SelectImg()
 
 bool TfrmAttrSet::nameRefused(const QString &name) const
 {
-    if (name.isEmpty())
-        return true;
-    const QList<TQmControl *> controls = pageControls();
-    return std::any_of(controls.cbegin(), controls.cend(), [this, &name](const TQmControl *control) {
-        return control != m_shown && control->Name().compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return !NameRefusal(m_page, m_shown, name, m_nameBeforeEdit).isEmpty();
 }
 
 // The name row writes as the clerk types, except a name the control cannot
@@ -504,10 +600,8 @@ void TfrmAttrSet::watchNameEdit(QWidget *editor)
             m_nameBeforeEdit = control->Name();
             return;
         }
+        const QString message = NameRefusal(m_page, m_shown, typed, m_nameBeforeEdit);
         edit->setText(m_nameBeforeEdit);
-        const QString message = typed.isEmpty()
-            ? QStringLiteral("控件名称不能为空，已恢复为“%1”。").arg(m_nameBeforeEdit)
-            : QStringLiteral("名称“%1”已被其他控件使用，请换一个名称。").arg(typed);
         // The edit may end because the focus is moving on: the box waits
         // until that is over.
         QMetaObject::invokeMethod(this, [this, message] { ShowHint(window(), message); }, Qt::QueuedConnection);
@@ -517,6 +611,10 @@ void TfrmAttrSet::watchNameEdit(QWidget *editor)
 void TfrmAttrSet::NotifyEvent(QObject *editor)
 {
     const QDomElement row = RowOf(editor);
+    if (!row.isNull() && !m_group.isEmpty()) {
+        notifyGroup(editor, row);
+        return;
+    }
     if (row.isNull() || !m_shown)
         return;
     const PropertyRef target = FindProperty(m_shown, ChildText(row, QStringLiteral("Property")));
@@ -537,6 +635,36 @@ void TfrmAttrSet::NotifyEvent(QObject *editor)
     }
     if (ChildText(row, QStringLiteral("Reaction")) == QLatin1String("Move") && m_page)
         m_page->UpdateNameTag(qobject_cast<QWidget *>(m_shown.data()), true);
+    if (ChildText(row, QStringLiteral("ReDrawGrabHandle")) == QLatin1String("1") && m_designer)
+        m_designer->RedrawHandles(true);
+}
+
+void TfrmAttrSet::notifyGroup(QObject *editor, const QDomElement &row)
+{
+    const auto *widget = qobject_cast<const QWidget *>(editor);
+    const PropertyRef source = FindProperty(editor, ChildText(row, QStringLiteral("GetProp")));
+    if (!source.IsValid() || (widget && ShowsBlank(widget)))
+        return;
+    const QString path = ChildText(row, QStringLiteral("Property"));
+    const QString text = ReadPropertyText(source);
+    QList<GroupPropertyCommand::Change> changes;
+    for (QObject *control : ShownGroup()) {
+        const PropertyRef target = FindProperty(control, path);
+        if (!target.IsValid())
+            continue;
+        const QString before = ReadPropertyText(target);
+        try {
+            WritePropertyText(target, text, m_page);
+        } catch (const QmError &error) {
+            showError(error.message());
+            break;
+        }
+        changes << GroupPropertyCommand::Change{control->property("Name").toString(), before, ReadPropertyText(target)};
+        if (ChildText(row, QStringLiteral("Reaction")) == QLatin1String("Move") && m_page)
+            m_page->UpdateNameTag(qobject_cast<QWidget *>(control), false);
+    }
+    if (!changes.isEmpty())
+        emit GroupEdited(path, changes);
     if (ChildText(row, QStringLiteral("ReDrawGrabHandle")) == QLatin1String("1") && m_designer)
         m_designer->RedrawHandles(true);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "designer/DesignCommands.h"
 #include "designer/PanelReactions.h"
 #include "rtti/EventBinding.h"
 
@@ -46,8 +47,16 @@ public:
     // happens when it is already shown. A value an editor does not accept
     // stops the build there and is reported; the rows so far stay.
     void ShowProperties(QObject *control);
+    // The selection of the designer: one control as ShowProperties shows
+    // it; several with the rows they all have, a row blank where their
+    // values differ, an edit written to all of them.
+    void ShowControls(const QList<QWidget *> &controls);
+    // The rows built again for what is shown, after a step went back.
+    void Refresh();
     void ClearRows();
     QObject *ShownControl() const override { return m_shown; }
+    // The several controls the rows edit together; empty otherwise.
+    QList<QObject *> ShownGroup() const;
 
     // The class entry of the pressed toolbox button; null for the pointer.
     QDomElement PressedToolEntry() const;
@@ -83,12 +92,17 @@ signals:
     void Edited(QObject *control, const QString &path, const QString &before, const QString &after);
     void GeometryEdited();
     void PictureEdited(QObject *control, const QByteArray &before, const QByteArray &after);
+    // The clerk changed a property of the several shown controls.
+    void GroupEdited(const QString &path, const QList<GroupPropertyCommand::Change> &changes);
 
 private:
     void createLayout();
     void BuildToolbox();
     QWidget *CreateRow(const QString &caption, const QString &editorClass, const QDomElement &row);
-    void buildRow(const QDomElement &row);
+    void buildRows(const QList<QObject *> &sources);
+    void buildRow(const QDomElement &row, const QList<QObject *> &sources);
+    bool sharedByGroup(const QDomElement &row) const;
+    void notifyGroup(QObject *editor, const QDomElement &row);
     void attachBindingPanel(QWidget *editor);
     void showError(const QString &message);
     // Every control answers to a name of its own: empty names and names
@@ -122,6 +136,7 @@ private:
     QPointer<QWidget> m_lastEditor;
     TfrmSetTarget *m_setTarget = nullptr;
     QPointer<QObject> m_shown;
+    QList<QPointer<QObject>> m_group;
     QList<QPointer<QWidget>> m_rows;
     QHash<const QObject *, QDomElement> m_rowOf;
     QPointer<QWidget> m_offSetXEditor;

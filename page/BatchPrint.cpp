@@ -5,6 +5,7 @@
 #include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
 #include "controls/FieldCaption.h"
+#include "controls/TQmBarcode.h"
 #include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 
@@ -48,6 +49,10 @@ QString expectedKind(const TQmControl *control, const QString &text)
         return QStringLiteral("金额");
     if (control->Kind() == ValueKind::Check && !isCheckText(text))
         return QStringLiteral("勾选值（1、0、True 或 False）");
+    if (const auto *barcode = qobject_cast<const TQmBarcode *>(control))
+        if (const QString refusal = barcode->RefusalOf(text); !refusal.isEmpty())
+            return QStringLiteral("%1 条码能编码的值（%2）")
+                .arg(SymbologyName(barcode->Symbology()), refusal.chopped(refusal.endsWith(u'。') ? 1 : 0));
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "page/PrintPreview.h"
 
 #include "common/Geometry.h"
+#include "controls/TQmBarcode.h"
 #include "controls/TQmImage.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
@@ -192,6 +193,16 @@ QList<TQmControl *> FieldsWiderThanTheirBoxes(const TfrmPage &page)
         if (control->OverflowsBox())
             wide << control;
     return wide;
+}
+
+QStringList BarcodeRefusals(const TfrmPage &page)
+{
+    QStringList refusals;
+    for (TQmControl *control : page.ControlsInDocumentOrder())
+        if (const auto *barcode = qobject_cast<const TQmBarcode *>(control))
+            if (const QString refusal = barcode->Refusal(); !refusal.isEmpty())
+                refusals << refusal;
+    return refusals;
 }
 
 QString PdfFileName(const QString &templateName, const QDate &date)

@@ -62,4 +62,8 @@ QList<TQmControl *> FieldsOutsidePrintableArea(const TfrmPage &page, const Print
 // their box (TQmControl::OverflowsBox).
 QList<TQmControl *> FieldsWiderThanTheirBoxes(const TfrmPage &page);
 
+// Why barcode fields print nothing: one line for each, in document order,
+// whose value its symbology cannot encode (TQmBarcode::Refusal).
+QStringList BarcodeRefusals(const TfrmPage &page);
+
 } // namespace qm

@@ -31,13 +31,14 @@ public:
     TfrmBackAndRes(BackAndResMode mode, ModalTree &library, TargetStore &store, QWidget *parent = nullptr);
     ~TfrmBackAndRes() override;
 
+    // The restore's preview: the file's categories and data objects; a file
+    // that is not a backup is reported and leaves the lists and path empty.
+    void ShowBackup(const QString &path);
+
 private:
     void arrangeParts();
     void fillRows(const BackupRows &rows);
     void btnPathClick();
-    // The restore's preview: the file's categories and data objects; a file
-    // that is not a backup is reported and leaves the lists and path empty.
-    void ShowBackup(const QString &path);
     void btnOKClick();
     bool RunBackup();
     bool RunRestore();

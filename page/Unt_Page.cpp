@@ -3,6 +3,7 @@
 #include "common/Geometry.h"
 #include "common/UpdatesLock.h"
 #include "controls/TQmEditComboBox.h"
+#include "controls/TQmImage.h"
 #include "controls/TQmLabel.h"
 #include "page/TDrawPanel.h"
 #include "page/TargetBinding.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace qm {
@@ -232,6 +234,34 @@ void TfrmPage::AdoptControl(TQmControl *control)
         control->stackUnder(m_lowestWindowed);
 }
 
+namespace {
+
+int layerOf(const TQmControl *control)
+{
+    if (const auto *picture = qobject_cast<const TQmImage *>(control); picture && picture->IsBack() == 1)
+        return 0;
+    return control->IsWindowed() ? 2 : 1;
+}
+
+} // namespace
+
+void TfrmPage::Restack(TQmControl *control, bool toFront)
+{
+    const int layer = layerOf(control);
+    QList<TQmControl *> stack = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
+    stack.removeOne(control);
+    // The control goes right below the first one that is to stay above it.
+    const auto above = std::find_if(stack.cbegin(), stack.cend(), [layer, toFront](const TQmControl *other) {
+        return toFront ? layerOf(other) > layer : layerOf(other) >= layer;
+    });
+    if (above != stack.cend())
+        control->stackUnder(*above);
+    else
+        control->raise();
+    // The lowest windowed control is looked for again when next needed.
+    m_lowestWindowed = nullptr;
+}
+
 void TfrmPage::SetEditMode(bool on)
 {
     if (on == m_editMode)
@@ -264,9 +294,15 @@ void TfrmPage::PostComboChange(TQmControl *combo)
         Qt::QueuedConnection);
 }
 
-// A free number is found among the first n + 1, n the numbered controls:
-// ticking them off keeps placing a control linear in the page's controls.
 QString TfrmPage::NewControlName() const
+{
+    return NewControlNames(1).constFirst();
+}
+
+// Free numbers are found among the first n + count, n the numbered
+// controls: ticking them off keeps placing a control linear in the page's
+// controls.
+QStringList TfrmPage::NewControlNames(int count) const
 {
     QList<int> numbers;
     for (const TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly)) {
@@ -275,14 +311,16 @@ QString TfrmPage::NewControlName() const
         if (isNumber)
             numbers << number;
     }
-    std::vector<bool> taken(size_t(numbers.size()) + 2);
+    const qsizetype last = numbers.size() + count;
+    std::vector<bool> taken(size_t(last) + 1);
     for (int number : numbers)
-        if (number >= 1 && number <= numbers.size())
+        if (number >= 1 && number <= last)
             taken[size_t(number)] = true;
-    int k = 1;
-    while (taken[size_t(k)])
-        ++k;
-    return QStringLiteral("Qm%1").arg(k);
+    QStringList names;
+    for (int k = 1; names.size() < count; ++k)
+        if (!taken[size_t(k)])
+            names << QStringLiteral("Qm%1").arg(k);
+    return names;
 }
 
 void TfrmPage::NotifyEvent(QObject *sender)

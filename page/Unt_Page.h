@@ -83,6 +83,11 @@ public:
     // place in the Enter order, its name tag and the class's initial values
     // (events bound to the page). nullptr for an unknown class.
     TQmControl *CreateControl(const QString &className, const QPoint &at);
+    // Brings a control to the front or sends it to the back of its layer:
+    // the form's pictures lie lowest, then the other controls without a
+    // window of their own, then the windowed ones, so that no picture or
+    // label ever hides a field the clerk fills in.
+    void Restack(TQmControl *control, bool toFront);
 
     // Edit mode shows a name tag on every control; nothing happens when the
     // page already is in the requested mode.
@@ -133,6 +138,8 @@ public:
 
     // "Qm" and the smallest number no control of the page uses.
     QString NewControlName() const;
+    // The names `count` controls placed one after the other would get.
+    QStringList NewControlNames(int count) const;
 
     // A name tag sits on a control's top edge and shows its Name. The
     // control's Hint holds the tag's identity, so hints are emptied when the

@@ -797,10 +797,21 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
-    void restoreFromTheMainMenuShowsTheLibraryAfresh()
+    // A restore from the main menu, and one that a backup file given at
+    // start asks for (a double-click on it in the file manager): the dialog
+    // shows the file, and the library shows afresh after it.
+    void restoreShowsTheLibraryAfresh_data()
     {
+        QTest::addColumn<bool>("givenAtStart");
+        QTest::newRow("from the main menu") << false;
+        QTest::newRow("a backup file given at start") << true;
+    }
+    void restoreShowsTheLibraryAfresh()
+    {
+        QFETCH(bool, givenAtStart);
+        const QString backup = folder().path("b.QMP");
         writeStandardLibrary();
-        backUp(folder().path("b.QMP"), OfferedRows(loadedLibrary().Document(), store().document()));
+        backUp(backup, OfferedRows(loadedLibrary().Document(), store().document()));
         writeLibrary(folder(), {}, false);
         RegisterFieldControls();
         LoadDescription();
@@ -815,14 +826,21 @@ private slots:
         QVERIFY(restoreItem->isEnabled());
 
         QString title;
+        QString shown;
         ModalAnswer<TfrmBackAndRes> answer([&](TfrmBackAndRes *dialog) {
             title = dialog->windowTitle();
-            choosePath(*dialog, folder().path("b.QMP"));
+            if (!givenAtStart)
+                choosePath(*dialog, backup);
+            shown = dialog->findChild<QLineEdit *>(QStringLiteral("edtPath"))->text();
             clickOK(*dialog);
         });
-        restoreItem->trigger();
+        if (givenAtStart)
+            window.RestoreFrom(backup);
+        else
+            restoreItem->trigger();
         QVERIFY(answer.done());
         QCOMPARE(title, QStringLiteral("还原"));
+        QCOMPARE(shown, backup);
         QStringList groups;
         for (const TNavBarGroup *group : window.SideBar()->Groups())
             groups << group->caption + ":" + QString::number(group->links.size());

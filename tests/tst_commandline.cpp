@@ -3,6 +3,7 @@
 // prints through a CUPS scheduler of its own and fills a mounted tmpfs.
 #include "app/CommandLine.h"
 #include "common/InstanceLock.h"
+#include "common/ProgramFolder.h"
 #include "library/HistoryFile.h"
 #include "library/ModalTree.h"
 #include "library/PrintHistory.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -47,8 +49,9 @@ class TestCommandLine : public QObject {
         library.Save();
     }
 
-    // Without a spooler given, none answers: the machine has no printer at all.
-    Run run(const QStringList &arguments, const TestSpooler *spooler = nullptr)
+    // Without a spooler given, none answers: the machine has no printer at
+    // all. The user's data folder is "xdg" in the program folder.
+    Run run(const QStringList &arguments, const TestSpooler *spooler = nullptr, const QString &program = QString())
     {
         QProcess process;
         QProcessEnvironment environment = spooler ? spooler->Environment() : QProcessEnvironment::systemEnvironment();
@@ -58,8 +61,9 @@ class TestCommandLine : public QObject {
         // would end at once instead of waiting.
         for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(display));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder->path("xdg"));
         process.setProcessEnvironment(environment);
-        process.start(m_folder->path("Qm418Print"), arguments);
+        process.start(program.isEmpty() ? m_folder->path("Qm418Print") : program, arguments);
         if (!process.waitForFinished(60000))
             qFatal("the program did not finish");
         return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -139,6 +143,12 @@ private slots:
             << QStringList();
         QTest::newRow("no printer at all") << slip << QByteArray() << 1 << QStringLiteral("没有可用的打印机")
                                            << QStringList();
+        QTest::newRow("a program folder that does not exist")
+            << slip + toPdf + QStringList{"--folder", "ELSEWHERE"} << QByteArray() << 1
+            << QStringLiteral("不存在。\nThe program folder") << QStringList();
+        QTest::newRow("a program folder without its value")
+            << slip + toPdf + QStringList{"--folder"} << QByteArray() << 2 << QStringLiteral("参数 --folder 后面缺少值")
+            << QStringList();
     }
     void exitStatusMessagesAndOutput()
     {
@@ -152,6 +162,7 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("OUT"), pdf);
         arguments.replaceInStrings(QStringLiteral("DATA"), m_folder->path("list.csv"));
         arguments.replaceInStrings(QStringLiteral("MODAL"), m_folder->path("Modal/T1.xml"));
+        arguments.replaceInStrings(QStringLiteral("ELSEWHERE"), m_folder->path("elsewhere"));
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2((exitCode == 0 ? result.out : result.err).contains(message), qPrintable(result.out + result.err));
@@ -171,6 +182,13 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("arguments");
         QTest::addColumn<bool>("commandLine");
         QTest::newRow("nothing") << QList<QByteArray>{} << false;
+        QTest::newRow("another program folder") << QList<QByteArray>{"--folder", "/srv/bills", "-reverse"} << false;
+        QTest::newRow("a backup file") << QList<QByteArray>{"/home/clerk/备份.QMP"} << false;
+        QTest::newRow("a backup file in another folder")
+            << QList<QByteArray>{"--folder", "/srv/bills", "backup.qmp"} << false;
+        QTest::newRow("two backup files") << QList<QByteArray>{"a.qmp", "b.qmp"} << true;
+        QTest::newRow("a folder and a print") << QList<QByteArray>{"--folder", "/srv/bills", "--print", "x"} << true;
+        QTest::newRow("a folder without its value") << QList<QByteArray>{"--folder"} << true;
         QTest::newRow("the platform") << QList<QByteArray>{"-platform", "xcb"} << false;
         QTest::newRow("double dashes") << QList<QByteArray>{"--platform", "xcb", "--reverse"} << false;
         QTest::newRow("a joined style") << QList<QByteArray>{"-style=Fusion", "-display", ":1"} << false;
@@ -190,6 +208,60 @@ private slots:
         for (QByteArray &argument : arguments)
             argv << argument.data();
         QCOMPARE(IsCommandLineRun(int(argv.size()), argv.data()), commandLine);
+        if (commandLine)
+            return;
+        QStringList given;
+        for (const QByteArray &argument : arguments.mid(1))
+            given << QString::fromUtf8(argument);
+        const WindowOptions window = ParseWindowArguments(given);
+        QCOMPARE(window.folder, given.contains("--folder") ? QStringLiteral("/srv/bills") : QString());
+        QCOMPARE(window.backup, given.filter(QStringLiteral(".qmp"), Qt::CaseInsensitive).value(0));
+    }
+
+    // --folder: the run prints from that folder's library, under its lock.
+    void anotherProgramFolder()
+    {
+        const QString pdf = m_folder->path("out.pdf");
+        const TestProgramFolder other; // data/ as shipped: the samples, no 银行/进账单
+        SetProgramFolder(m_folder->path());
+        m_folder->write("list.csv", GbkCsv({{"名称"}, {"测试甲公司"}}));
+        const QStringList elsewhere = {"--data", m_folder->path("list.csv"), "--pdf", pdf, "--folder", other.path()};
+        Run result = run(QStringList{"--print", "银行/进账单"} + elsewhere);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("找不到模板“银行/进账单”")), qPrintable(result.err));
+        const QStringList sample = QStringList{"--print", "示例模板/进账单"} + elsewhere;
+        result = run(sample);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(PdfPageText(pdf, 1).contains(QStringLiteral("测试甲公司")));
+        const ProgramFolderLock window(other.path());
+        result = run(sample);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("已经在这个程序文件夹中运行")), qPrintable(result.err));
+    }
+
+    // An installed copy: the executable in usr/bin/, the shipped data in
+    // usr/share/qm418print/. The user's data folder becomes the program
+    // folder, laid out at the first run; the shared folder is only read.
+    void anInstalledCopyKeepsItsFilesInTheUsersFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("usr/bin")) && QDir().mkpath(root.filePath("usr/share")));
+        QVERIFY(QFile::copy(QStringLiteral(QM_EXECUTABLE), root.filePath("usr/bin/Qm418Print")));
+        const TestProgramFolder shared;
+        SetProgramFolder(m_folder->path());
+        QVERIFY(QFile::link(shared.path(), root.filePath("usr/share/qm418print")));
+        const QStringList sharedFiles = QDir(shared.path()).entryList(QDir::Files | QDir::Hidden);
+        const QString pdf = m_folder->path("out.pdf");
+        m_folder->write("list.csv", GbkCsv({{"名称"}, {"测试甲公司"}}));
+        const Run result = run({"--print", "示例模板/进账单", "--data", m_folder->path("list.csv"), "--pdf", pdf},
+                               nullptr, root.filePath("usr/bin/Qm418Print"));
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(PdfPageText(pdf, 1).contains(QStringLiteral("测试甲公司")));
+        const QString users = m_folder->path("xdg/qm418print");
+        for (const char *file : {"RTTI.xml", "ModalTree.xml", "Target.xml", "History/History.xml", "Skins/Lilian.qss",
+                                 "Pic/Logo.png", ".qm418-shipped"})
+            QVERIFY2(QFileInfo(users + "/" + QLatin1String(file)).isFile(), file);
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), sharedFiles);
     }
 
     // Two templates of one name: the run names both, and the ID of a
@@ -344,6 +416,25 @@ private slots:
                  qPrintable(result.err));
         QVERIFY2(!result.err.contains(QStringLiteral("第 2 行")), qPrintable(result.err));
         QCOMPARE(PdfPageCount(pdf), 2);
+    }
+
+    // A barcode whose value its symbology cannot encode is named with the
+    // reason; the page prints without it.
+    void aBarcodeThatCannotEncodeIsNamed()
+    {
+        const QString document = m_folder->path("waybill.xml");
+        m_folder->write("waybill.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<PRINT><TQMBARCODE><Name>Qm1</Name>"
+                                       "<MMLeft>20</MMLeft><MMTop>20</MMTop><MMWidth>60</MMWidth><MMHeight>20</MMHeight>"
+                                       "<Symbology>1</Symbology><Text>69012345678A</Text></TQMBARCODE><PAGE>"
+                                       "<MMWidth>100</MMWidth><MMHeight>50</MMHeight><PrintDir>0</PrintDir></PAGE>"
+                                       "</PRINT>\r\n");
+        const QString pdf = m_folder->path("out.pdf");
+        const Run result = run({"--print", document, "--pdf", pdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QStringLiteral("条码字段“Qm1”的内容“69012345678A”不能打印：EAN-13 条码只能是"))
+                     && result.err.contains(QStringLiteral("这些条码不打印")),
+                 qPrintable(result.err));
+        QCOMPARE(PdfPageCount(pdf), 1);
     }
 
     void aRunningWindowHoldsTheFolder()

@@ -1,7 +1,9 @@
 #include "controls/TQmCheck.h"
 #include "controls/TQmControl.h"
 #include "controls/ControlValue.h"
+#include "designer/DesignClipboard.h"
 #include "designer/DesignHookUtils.h"
+#include "designer/ObjectList.h"
 #include "designer/Editors.h"
 #include "designer/ListEditors.h"
 #include "designer/Unt_SelectImage.h"
@@ -14,11 +16,21 @@
 #include "rtti/ControlDescription.h"
 #include "tests/TestDialogs.h"
 #include "page/Unt_Page.h"
+#include "common/EncodedText.h"
+#include "common/XmlFile.h"
+#include "rtti/PropertyEngine.h"
 #include "tests/TestPage.h"
 #include "tests/TestHelpers.h"
+#include "tests/TestMouse.h"
 #include "tests/TestPdf.h"
 
 #include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QMimeData>
+#include <QTextStream>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QBuffer>
 #include <QUndoStack>
@@ -36,58 +48,6 @@
 #include <memory>
 
 using namespace qm;
-
-namespace {
-
-QWidget *widgetAt(QWidget *widget, const QPoint &at)
-{
-    return widget->childAt(at) ? widget->childAt(at) : widget;
-}
-
-// A mouse event as Qt delivers it: to `target` (the deepest widget under the
-// point at the press, which keeps the mouse until the release), with the
-// buttons held.
-void mouseTo(QWidget *widget, QWidget *target, QEvent::Type type, const QPoint &at,
-             Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
-{
-    const QPoint local = target->mapFrom(widget, at);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, local, target->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      held, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
-// A drag as a clerk makes it: press, moves in small steps, release.
-void drag(QWidget *widget, const QPoint &from, const QPoint &to, Qt::KeyboardModifiers modifiers = {})
-{
-    QWidget *grabber = widgetAt(widget, from);
-    mouseTo(widget, grabber, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
-    const QPoint step = (to - from) / 4;
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint at = i == 4 ? to : from + step * i;
-        const QPoint local = grabber->mapFrom(widget, at);
-        QMouseEvent move(QEvent::MouseMove, local, grabber->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, modifiers);
-        QApplication::sendEvent(grabber, &move);
-    }
-    const QPoint local = grabber->mapFrom(widget, to);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, grabber->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
-                        modifiers);
-    QApplication::sendEvent(grabber, &release);
-}
-
-void click(QWidget *widget, const QPoint &at, Qt::KeyboardModifiers modifiers = {})
-{
-    QWidget *target = widgetAt(widget, at);
-    mouseTo(widget, target, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-    mouseTo(widget, target, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
-}
-
-QPoint centreOf(const QWidget *control)
-{
-    return control->geometry().center();
-}
-
-} // namespace
 
 class TestDesigner : public QObject {
     Q_OBJECT
@@ -157,6 +117,15 @@ class TestDesigner : public QObject {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, name);
+    }
+
+    // The page's window takes the keys, as the program's window does: the
+    // commands' keys work in the active window only.
+    void activate()
+    {
+        m_fixture->view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fixture->view.get()));
+        m_page->setFocus();
     }
 
     QString tagText(const QWidget *control) const
@@ -614,17 +583,313 @@ private slots:
         QCOMPARE(a->x(), MMToScreenPixels(Axis::Horizontal, 30) + 9);
     }
 
-    void twoSelectedEmptyThePanel()
+    // Several selected controls show the rows they all have; a row whose
+    // values differ is blank; an edit goes to all of them as one step.
+    void severalSelectedAreEditedTogether()
     {
         TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
         TQmControl *b = place("TQmEdit", "Qm2", QRect(10, 60, 60, 24));
+        TQmControl *label = place("TQmLabel", "Qm3", QRect(200, 60, 60, 20));
+        a->setProperty("ShrinkToFit", 1);
+        b->setProperty("ShrinkToFit", 0);
+        WritePropertyText(FindProperty(a, "Font.Size"), "9", m_page);
+        WritePropertyText(FindProperty(b, "Font.Size"), "12", m_page);
         click(m_page, centreOf(a));
-        QVERIFY(!m_panel->Editors().isEmpty());
+        const int singleRows = int(m_panel->Editors().size());
         click(m_page, centreOf(b), Qt::ShiftModifier);
-        QVERIFY(m_panel->Editors().isEmpty());
+        QVERIFY(!m_panel->ShownControl());
+        QCOMPARE(m_panel->ShownGroup(), (QList<QObject *>{a, b}));
+        // Rows naming one control alone are left out.
+        for (const char *own : {"Name", "Target", "SynControl"})
+            QVERIFY2(!editorOf(own), own);
+        QVERIFY(m_panel->Editors().size() < singleRows);
+        QWidget *size = editorOf("Font.Size");
+        QWidget *shrink = editorOf("ShrinkToFit");
+        QVERIFY(size && shrink);
+        QVERIFY(ShowsBlank(size));
+        QVERIFY(ShowsBlank(shrink));
+        QCOMPARE(qobject_cast<QAbstractSpinBox *>(size)->text().trimmed(), QString());
+        QCOMPARE(qobject_cast<QComboBox *>(shrink)->currentText(), QString());
+        QVERIFY(!ShowsBlank(editorOf("MMLeft")));
+        QCOMPARE(editorOf("MMLeft")->property("Value").toDouble(), a->MMLeft());
+
+        auto *spin = qobject_cast<QAbstractSpinBox *>(size);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, "14");
+        QCOMPARE(ReadPropertyText(FindProperty(a, "Font.Size")), QString("14"));
+        QCOMPARE(ReadPropertyText(FindProperty(b, "Font.Size")), QString("14"));
+        QCOMPARE(m_design->UndoStack()->count(), 1);
+        QCOMPARE(m_design->UndoStack()->undoText(), QString("修改属性"));
+        m_design->UndoStack()->undo();
+        QCOMPARE(ReadPropertyText(FindProperty(a, "Font.Size")), QString("9"));
+        QCOMPARE(ReadPropertyText(FindProperty(b, "Font.Size")), QString("12"));
+        // The rows stay on the two controls, blank again.
+        QCOMPARE(m_panel->ShownGroup(), (QList<QObject *>{a, b}));
+        QVERIFY(ShowsBlank(editorOf("Font.Size")));
+
+        // An edit and a label share fewer rows; one of them alone shows as
+        // before, every row.
+        click(m_page, centreOf(label), Qt::ShiftModifier);
+        QCOMPARE(m_panel->ShownGroup().size(), 3);
+        QVERIFY(editorOf("MMTop"));
+        QVERIFY(!editorOf("ShrinkToFit"));
         click(m_page, QPoint(500, 500));
         click(m_page, centreOf(b));
         QCOMPARE(m_panel->ShownControl(), b);
+        QVERIFY(m_panel->ShownGroup().isEmpty());
+        QCOMPARE(int(m_panel->Editors().size()), singleRows);
+    }
+
+    // ---- clipboard ----
+
+    // Copied controls paste into another template with every property and
+    // their binding, under new names that the binding follows; the
+    // clipboard holds them as a template document and as text.
+    void copyAndPasteCarryTheBinding()
+    {
+        activate();
+        const QString binding = EncodeText("Qm1:收款人.名称|Qm2:收款人.账号|Qm9:收款人.开户行|");
+        TQmControl *name = place("TQmEdit", "Qm1", QRect(40, 40, 120, 24));
+        TQmControl *account = place("TQmEdit", "Qm2", QRect(40, 80, 120, 24));
+        place("TQmLabel", "Qm3", QRect(300, 40, 60, 20));
+        for (TQmControl *bound : {name, account})
+            WritePropertyText(FindProperty(bound, "Target"), binding, m_page);
+        WritePropertyText(FindProperty(account, "Font.Size"), "15", m_page);
+        click(m_page, centreOf(name));
+        click(m_page, centreOf(account), Qt::ShiftModifier);
+        QTest::keyClick(m_page, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat(kControlsMimeType));
+        QVERIFY(data->text().contains("<TQMEDIT>"));
+        QVERIFY(m_design->UndoStack()->count() == 0);
+        const QDomDocument copied = PageToDocument(*m_page, false);
+        const QPointF nameCorner(name->MMLeft(), name->MMTop());
+        const QPoint between = account->pos() - name->pos();
+
+        // Another template, whose own names the pasted controls avoid.
+        m_page->ClearPage();
+        TQmControl *own = place("TQmEdit", "Qm1", QRect(10, 300, 80, 24));
+        m_page->CreateNameTags();
+        QCursor::setPos(m_page->mapToGlobal(QPoint(200, 150)));
+        QTest::keyClick(m_page, Qt::Key_V, Qt::ControlModifier);
+        const QList<QWidget *> pasted = designer()->Selection();
+        QCOMPARE(pasted.size(), 2);
+        auto *newName = qobject_cast<TQmControl *>(pasted[0]);
+        auto *newAccount = qobject_cast<TQmControl *>(pasted[1]);
+        QCOMPARE(newName->Name(), QString("Qm2"));
+        QCOMPARE(newAccount->Name(), QString("Qm3"));
+        QCOMPARE(own->Name(), QString("Qm1"));
+        const QString pastedBinding = DecodeText(newName->Target());
+        QCOMPARE(pastedBinding, QString("Qm2:收款人.名称|Qm3:收款人.账号|"));
+        QCOMPARE(newAccount->Target(), newName->Target());
+        QCOMPARE(ReadPropertyText(FindProperty(newAccount, "Font.Size")), QString("15"));
+        // The top left corner of the two lies at the pointer.
+        QCOMPARE(newName->pos(), QPoint(200, 150));
+        QCOMPARE(newAccount->pos() - newName->pos(), between);
+        QCOMPARE(m_page->NameTagOf(newName) != nullptr, true);
+        QCOMPARE(m_design->UndoStack()->undoText(), QString("粘贴控件"));
+
+        // Apart from names, binding, place and Enter order, the copies are
+        // the originals.
+        const auto comparable = [](QDomElement element) {
+            for (const char *path : {"Name", "Target", "MMLeft", "MMTop", "TabOrder"})
+                for (QDomElement child : ChildElements(element, path))
+                    element.removeChild(child);
+            QString text;
+            QTextStream stream(&text);
+            element.save(stream, 0);
+            return text;
+        };
+        const QDomDocument now = PageToDocument(*m_page, false);
+        const QList<QDomElement> before = ChildElements(copied.documentElement(), "TQMEDIT");
+        QList<QDomElement> after = ChildElements(now.documentElement(), "TQMEDIT");
+        after.removeFirst();
+        QCOMPARE(after.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(comparable(after[i]), comparable(before[i]));
+
+        // Text alone, as another program hands it on, pastes too; without
+        // the pointer on the page a step from where the controls stood.
+        auto *text = new QMimeData;
+        text->setText(data->text());
+        QGuiApplication::clipboard()->setMimeData(text);
+        QCursor::setPos(m_page->mapToGlobal(QPoint(-50, -50)));
+        QTest::keyClick(m_page, Qt::Key_V, Qt::ControlModifier);
+        auto *again = qobject_cast<TQmControl *>(designer()->Selected(0));
+        QCOMPARE(again->Name(), QString("Qm4"));
+        QCOMPARE(again->x(), MMToScreenPixels(Axis::Horizontal, nameCorner.x() + kPasteStepMM));
+        QCOMPARE(again->y(), MMToScreenPixels(Axis::Vertical, nameCorner.y() + kPasteStepMM));
+        QCOMPARE(m_design->UndoStack()->count(), 2);
+    }
+
+    void cutIsOneStepBack()
+    {
+        activate();
+        place("TQmEdit", "Qm1", QRect(20, 20, 80, 24));
+        TQmControl *b = place("TQmLabel", "Qm2", QRect(200, 20, 60, 20));
+        TQmControl *c = place("TQmEdit", "Qm3", QRect(20, 80, 80, 24));
+        m_page->CreateNameTags();
+        const QString before = document();
+        click(m_page, centreOf(b));
+        click(m_page, centreOf(c), Qt::ShiftModifier);
+        QTest::keyClick(m_page, Qt::Key_X, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_page->ControlsInDocumentOrder().size(), 1);
+        QCOMPARE(designer()->SelectionCount(), 0);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kControlsMimeType));
+        QCOMPARE(m_design->UndoStack()->count(), 1);
+        QCOMPARE(m_design->UndoStack()->undoText(), QString("剪切控件"));
+        m_design->UndoStack()->undo();
+        QCOMPARE(document(), before);
+        // What was cut pastes back under new names.
+        QTest::keyClick(m_page, Qt::Key_V, Qt::ControlModifier);
+        QStringList names;
+        for (QWidget *pasted : designer()->Selection())
+            names << qobject_cast<TQmControl *>(pasted)->Name();
+        QCOMPARE(names, (QStringList{"Qm4", "Qm5"}));
+    }
+
+    // A duplicate takes the smallest free names, a step away from the
+    // originals, and becomes the selection; the clipboard stays as it was.
+    void duplicatesTakeFreeNames()
+    {
+        activate();
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(20, 20, 80, 24));
+        TQmControl *c = place("TQmEdit", "Qm3", QRect(20, 80, 80, 24));
+        QGuiApplication::clipboard()->setText("kept");
+        m_page->CreateNameTags();
+        const QString before = document();
+        click(m_page, centreOf(a));
+        click(m_page, centreOf(c), Qt::ShiftModifier);
+        QTest::keyClick(m_page, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(designer()->SelectionCount(), 2);
+        auto *first = qobject_cast<TQmControl *>(designer()->Selected(0));
+        auto *second = qobject_cast<TQmControl *>(designer()->Selected(1));
+        QCOMPARE(first->Name(), QString("Qm2"));
+        QCOMPARE(second->Name(), QString("Qm4"));
+        QCOMPARE(first->x(), MMToScreenPixels(Axis::Horizontal, a->MMLeft() + kPasteStepMM));
+        QCOMPARE(second->y(), MMToScreenPixels(Axis::Vertical, c->MMTop() + kPasteStepMM));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
+        QCOMPARE(m_panel->ShownGroup(), (QList<QObject *>{first, second}));
+        QCOMPARE(m_design->UndoStack()->undoText(), QString("创建副本"));
+        m_design->UndoStack()->undo();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(document(), before);
+    }
+
+    // What the clipboard holds comes from outside: what the template reader
+    // refuses is named and the page stays as it was.
+    void refusedClipboardsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("told");
+        const QByteArray own(kControlsMimeType);
+        QTest::newRow("words") << QByteArray("text/plain") << QByteArray("收款人") << "剪贴板中没有可以粘贴的控件";
+        QTest::newRow("not well-formed") << own << QByteArray("<PRINT><TQMEDIT><Name>Qm1</Name></PRINT>")
+                                         << "无法粘贴";
+        QTest::newRow("document type")
+            << own << QByteArray("<!DOCTYPE PRINT [<!ENTITY a \"aaaa\">]><PRINT><TQMLABEL><Text>&a;</Text></TQMLABEL></PRINT>")
+            << "无法粘贴";
+        QTest::newRow("other root") << QByteArray("text/plain") << QByteArray("<ModalTree><Kind/></ModalTree>")
+                                    << "无法粘贴";
+        QTest::newRow("one name twice")
+            << own << QByteArray("<PRINT><TQMEDIT><Name>Qm1</Name></TQMEDIT><TQMEDIT><Name>qm1</Name></TQMEDIT></PRINT>")
+            << "无法粘贴";
+        QTest::newRow("no controls") << own << QByteArray("<PRINT><PAGE><MMWidth>10</MMWidth></PAGE></PRINT>")
+                                     << "剪贴板中没有可以粘贴的控件";
+        QTest::newRow("value that does not fit")
+            << own << QByteArray("<PRINT><TQMEDIT><Name>Qm1</Name></TQMEDIT><TQMEDIT><Name>Qm2</Name>"
+                                 "<MMWidth>wide</MMWidth></TQMEDIT></PRINT>")
+            << "无法粘贴";
+    }
+    void refusedClipboardsChangeNothing()
+    {
+        activate();
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, told);
+        place("TQmEdit", "Qm1", QRect(20, 20, 80, 24));
+        m_page->CreateNameTags();
+        const QString before = document();
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(format), content);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const QString message = AnsweringMessage([&] { QTest::keyClick(m_page, Qt::Key_V, Qt::ControlModifier); });
+        QVERIFY2(message.startsWith("提示|1|" + told), qPrintable(message));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(document(), before);
+        QCOMPARE(m_design->UndoStack()->count(), 0);
+    }
+
+    // ---- object list ----
+
+    void theObjectListFollowsAndRenames()
+    {
+        activate();
+        TfrmObjectList list(m_design, m_fixture->view.get());
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(20, 20, 80, 24));
+        TQmControl *label = place("TQmLabel", "Qm2", QRect(200, 20, 60, 20));
+        TQmControl *c = place("TQmEdit", "Qm3", QRect(20, 80, 80, 24));
+        WritePropertyText(FindProperty(a, "Target"), EncodeText("Qm1:收款人.名称|"), m_page);
+        label->setProperty("Text", "收款人全称");
+        m_page->CreateNameTags();
+        // Edit mode began before the list: it shows what a step leaves.
+        m_page->SetEditMode(false);
+        m_page->SetEditMode(true);
+        QVERIFY(list.isVisibleTo(m_fixture->view.get()));
+        QTreeWidget *rows = list.List();
+        QCOMPARE(rows->topLevelItemCount(), 3);
+        const auto row = [](QTreeWidgetItem *item) {
+            return QStringList{item->text(0), item->text(1), item->text(2)};
+        };
+        QCOMPARE(row(list.ItemOf(a)), (QStringList{"Qm1", "单行文本", "收款人.名称"}));
+        QCOMPARE(row(list.ItemOf(label)), (QStringList{"Qm2", "标签", "收款人全称"}));
+
+        // From the list to the page, and back.
+        const QRect cRow = rows->visualItemRect(list.ItemOf(c));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cRow.center());
+        QCOMPARE(designer()->Selection(), QList<QWidget *>{c});
+        QCOMPARE(m_panel->ShownControl(), c);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          rows->visualItemRect(list.ItemOf(a)).center());
+        QCOMPARE(designer()->SelectionCount(), 2);
+        QCOMPARE(m_panel->ShownGroup().size(), 2);
+        click(m_page, centreOf(label));
+        QCOMPARE(rows->selectedItems(), QList<QTreeWidgetItem *>{list.ItemOf(label)});
+
+        // A double click renames: a name another control has is refused.
+        const auto rename = [&](TQmControl *control, const QString &name) {
+            const QRect at = rows->visualItemRect(list.ItemOf(control));
+            // A double click is the second click on a row.
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at.center());
+            auto *edit = rows->viewport()->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        QString message = AnsweringMessage([&] {
+            rename(label, "qm3");
+            // The edit ends, then the rename runs, each after the event.
+            QTest::qWait(100);
+        });
+        QCOMPARE(message, QString("提示|1|名称“qm3”已被其他控件使用，请换一个名称。"));
+        QCOMPARE(label->Name(), QString("Qm2"));
+        QCOMPARE(list.ItemOf(label)->text(0), QString("Qm2"));
+        QCOMPARE(m_design->UndoStack()->count(), 0);
+        rename(label, "Payee");
+        QTRY_COMPARE(label->Name(), QString("Payee"));
+        QCOMPARE(list.ItemOf(label)->text(0), QString("Payee"));
+        QCOMPARE(tagText(label), QString("Payee"));
+        QCOMPARE(m_design->UndoStack()->count(), 1);
+        m_design->UndoStack()->undo();
+        QCOMPARE(label->Name(), QString("Qm2"));
+        QCOMPARE(list.ItemOf(label)->text(0), QString("Qm2"));
+        m_page->SetEditMode(false);
+        QVERIFY(!list.isVisibleTo(m_fixture->view.get()));
     }
 
     void syncGroupsAreEditedInTheCheckList()

@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("check") << "TQmCheck" << QVariantMap() << int(ValueKind::Check) << false;
         QTest::newRow("label") << "TQmLabel" << QVariantMap() << int(ValueKind::None) << true;
         QTest::newRow("picture") << "TQmImage" << QVariantMap() << int(ValueKind::None) << true;
+        QTest::newRow("barcode") << "TQmBarcode" << QVariantMap() << int(ValueKind::Text) << true;
     }
     void kindsOfTheToolbox()
     {

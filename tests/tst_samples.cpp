@@ -7,6 +7,7 @@
 #include "controls/Binding.h"
 #include "controls/ChineseWording.h"
 #include "controls/ControlValue.h"
+#include "controls/TQmBarcode.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmCurEdit.h"
 #include "controls/TQmEditComboBox.h"
@@ -15,6 +16,7 @@
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
 #include "targets/TargetStore.h"
+#include "tests/TestBarcodeReader.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestPage.h"
 #include "tests/TestPdf.h"
@@ -151,8 +153,17 @@ private slots:
             PrintPage(page, printer);
         }
         const QList<PdfWord> words = PdfWords(pdf);
-        for (TQmControl *control : boundControls(page))
-            QCOMPARE(printedIn(words, control).remove(u' '), ValueText(control).remove(u' '));
+        QStringList symbols;
+        for (TQmControl *control : boundControls(page)) {
+            if (qobject_cast<TQmBarcode *>(control))
+                symbols << ValueText(control);
+            else
+                QCOMPARE(printedIn(words, control).remove(u' '), ValueText(control).remove(u' '));
+        }
+        // The waybill's number as a barcode and a QR code, read by a real reader.
+        QStringList read = symbols.isEmpty() ? QStringList() : ReadBarcodes(pdf, 600, QStringLiteral("QR Code"));
+        read.sort();
+        QCOMPARE(read, symbols);
         QCOMPARE(printedIn(words, capitals), AmountToCapitals(12345.67));
         QCOMPARE(printedIn(words, grid), QStringLiteral("¥1234567"));
         // The date in capitals (a cheque's counterfoil has it in figures too).
@@ -164,7 +175,7 @@ private slots:
 
     void bindingsFindTheShippedDataObjects()
     {
-        const QStringList shipped{QStringLiteral("收款人"), QStringLiteral("收件人")};
+        const QStringList shipped{QStringLiteral("收款人"), QStringLiteral("收件人"), QStringLiteral("运单")};
         for (const QString &name : shipped) {
             const QDomElement kind = store().FindKind(name);
             QVERIFY2(!kind.isNull(), qPrintable(name));
@@ -189,8 +200,8 @@ private slots:
                 ++bound;
             }
         }
-        // 进账单 3, 转账支票 1, 电汇凭证 3, 快递运单 4.
-        QCOMPARE(bound, 11);
+        // 进账单 3, 转账支票 1, 电汇凭证 3, 快递运单 6.
+        QCOMPARE(bound, 13);
     }
 };
 

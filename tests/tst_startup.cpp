@@ -3,6 +3,7 @@
 #include "app/Unt_Main.h"
 #include "common/AtomicFile.h"
 #include "tests/TestDialogs.h"
+#include "common/ProgramFolder.h"
 #include "tests/TestProgramFolder.h"
 
 #include <QApplication>
@@ -66,6 +67,23 @@ private slots:
                      || family.contains(QLatin1String("AR PL")),
                  qPrintable(family));
         QCOMPARE(QApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+
+    // "--folder DIR": the window starts on DIR; a DIR that is not there is
+    // named, and no window comes up.
+    void startsOnTheChosenFolder()
+    {
+        const TestProgramFolder chosen;
+        const TestProgramFolder before; // the program folder until the choice
+        std::unique_ptr<TfrmMain> window;
+        QCOMPARE(AnsweringMessage([&] { window = StartProgram(*qApp, chosen.path()); }), QString());
+        QVERIFY(window);
+        QCOMPARE(ProgramFolder(), chosen.path());
+        QVERIFY(QFile::exists(chosen.path("Qm418Print.lock")));
+        window.reset();
+        const QString message = AnsweringMessage([&] { window = StartProgram(*qApp, chosen.path("nowhere")); });
+        QVERIFY2(message.contains(QStringLiteral("不存在")), qPrintable(message));
+        QVERIFY(!window);
     }
 
     // Each Windows font name of a template shows in the free face of its

@@ -2,7 +2,7 @@
 # Draws the pictures shipped in data/ (Pic/ and DeskImage/) with tools/picgen,
 # and builds the sample templates on picgen's form pictures with
 # tools/samplegen (Modal/, their kind in ModalTree.xml, the data objects they
-# bind to in Target.xml).
+# bind to in Target.xml), and the program's desktop icons in packaging/icons/.
 #   tools/make-pictures.sh        build both in build/ and write into data/
 # The output is committed; run this after changing tools/picgen or
 # tools/samplegen and commit what it writes. It is the same on every run.
@@ -48,6 +48,7 @@ fi
 
 forms="$scratch/forms"
 QT_QPA_PLATFORM=offscreen "$picgen" "$data" "$forms"
+QT_QPA_PLATFORM=offscreen "$picgen" --icons "$here/packaging/icons"
 
 # The templates are written by the program's own code: samplegen needs the
 # project build tree.

@@ -29,7 +29,6 @@ enum Style {
     Dashed = 64,    // with Line: the perforation between stub and cheque
     Underline = 128, // a line along the bottom, for a value written on it
     Tint = 256,     // a light security pattern filling the rectangle
-    Barcode = 512,  // the waybill number's bars
 };
 
 struct Print {
@@ -411,8 +410,24 @@ inline Form courierWaybill()
                  QColor(0xB8, 0x4E, 0x14));
     form.print(QRectF(8, 4, 50, 9), QStringLiteral("示例快递"), Title);
     form.print(QRectF(70, 4, 80, 9), QStringLiteral("快 递 运 单"), Title | Centre);
-    form.print(QRectF(160, 3, 60, 9), QString(), Barcode);
-    form.print(QRectF(160, 12, 60, 4), QStringLiteral("No. 8800 0000 0001"), Small | Centre);
+    // The waybill's number prints as a Code 128 barcode with its digits and
+    // as a QR code, both from the record of the kind 运单, within the reach
+    // of a printer whose printable area starts 5 mm inside the paper.
+    form.add(Field{QStringLiteral("trackingBarcode"), QStringLiteral("TQmBarcode"), QRectF(150, 5, 52, 13),
+                   {{QStringLiteral("Symbology"), QStringLiteral("0")},
+                    {QStringLiteral("MMModule"), QStringLiteral("0.3")},
+                    {QStringLiteral("MMQuiet"), QStringLiteral("1")},
+                    {QStringLiteral("Font.Name"), kSong},
+                    {QStringLiteral("Font.Size"), QStringLiteral("8")}},
+                   QString(),
+                   QStringLiteral("运单.运单号")});
+    form.add(Field{QStringLiteral("trackingQr"), QStringLiteral("TQmBarcode"), QRectF(205, 5, 13, 13),
+                   {{QStringLiteral("Symbology"), QStringLiteral("3")},
+                    {QStringLiteral("MMModule"), QStringLiteral("0.5")},
+                    {QStringLiteral("MMQuiet"), QStringLiteral("1")},
+                    {QStringLiteral("ErrorLevel"), QStringLiteral("1")}},
+                   QString(),
+                   QStringLiteral("运单.运单号")});
     form.caption(cell(8, 18, 115, 24), QStringLiteral("寄件人信息"), Centre | Tint);
     form.caption(cell(115, 18, right, 24), QStringLiteral("收件人信息"), Centre | Tint);
     const struct {
@@ -482,6 +497,7 @@ inline QList<DataKind> sampleKinds()
            QStringLiteral("江滨市东湖区示例路18号")},
           {QStringLiteral("王芳"), QStringLiteral("139-0000-0002"), QStringLiteral("青禾农产品合作社"),
            QStringLiteral("青禾县城南镇样板街6号")}}},
+        {QStringLiteral("运单"), {QStringLiteral("运单号")}, {{QStringLiteral("880000000017")}, {QStringLiteral("880000000024")}}},
     };
 }
 

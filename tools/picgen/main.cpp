@@ -1,13 +1,16 @@
 // picgen: draws the pictures that Qm418Print ships in data/.
 //
 //   QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]
+//   QT_QPA_PLATFORM=offscreen picgen --icons <icons folder>
 //
 // Writes Pic/ (caption buttons, title band, logo, command icons with their
 // disabled looks, the designer's toolbox icons, the marker of bound fields,
 // the check mark pictures of every style and box size, the side bar's small
 // images) and DeskImage/Desk1.jpg; with a second folder also the paper forms
 // of the sample templates (SampleForms.h), one JPEG file each named after
-// its template, for tools/samplegen to put behind the templates' fields. The output is deterministic: no clock, no global random
+// its template, for tools/samplegen to put behind the templates' fields.
+// With --icons it writes only the program's desktop icon in the sizes the
+// package installs. The output is deterministic: no clock, no global random
 // source, fixed fonts (WenQuanYi Zen Hei for Chinese, DejaVu Sans for Latin),
 // fixed resolution fields in the files. Run tools/make-pictures.sh after a
 // change and commit what it writes.
@@ -412,6 +415,19 @@ QImage logo()
     rule.setColorAt(1, alpha(kBlue, 0));
     p.setPen(QPen(QBrush(rule), 1));
     p.drawLine(QPointF(ruleX, ruleY), QPointF(ruleEnd, ruleY));
+    p.end();
+    return img;
+}
+
+// The program's icon on the desktop: the logo's emblem alone, drawn on a
+// 48 x 48 grid scaled to `size`, so that every size is drawn, not resized.
+QImage appIcon(int size)
+{
+    QImage img = newImage(size, size);
+    QPainter p(&img);
+    begin(p);
+    p.scale(size / 48.0, size / 48.0);
+    drawEmblem(p, QRectF(3.5, 2.5, 41, 41));
     p.end();
     return img;
 }
@@ -1044,6 +1060,21 @@ void drawToolCheck(QPainter &p)
     p.restore();
 }
 
+void drawToolBarcode(QPainter &p)
+{
+    // black bars of one and two pixels on a white label, digits below; the
+    // widths alternate bar and space
+    drawInputBox(p, QRectF(1.5, 3.5, 21, 17));
+    const int widths[] = {1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1};
+    int x = 5;
+    for (int i = 0; i < int(std::size(widths)); ++i) {
+        if (i % 2 == 0)
+            p.fillRect(QRect(x, 6, widths[i], 10), kInk);
+        x += widths[i];
+    }
+    drawTextBar(p, 5, 18, 18, kInk);
+}
+
 // ---- side bar images (16 x 16) ----------------------------------------------
 
 // The small images of the library side bar: the recent prints group, a kind,
@@ -1211,17 +1242,6 @@ void drawSecurityTint(QPainter &p, const QRectF &r, const QColor &ink)
     p.restore();
 }
 
-void drawBarcode(QPainter &p, const QRectF &r)
-{
-    Rng rng(88000001u);
-    for (double x = r.left(); x < r.right();) {
-        const double bar = formPx(0.25 * (1 + rng.next() % 3));
-        if (rng.next() % 2)
-            p.fillRect(QRectF(x, r.top(), bar, r.height()), QColor(0x20, 0x20, 0x20));
-        x += bar;
-    }
-}
-
 void drawFormWords(QPainter &p, const samples::Print &item, const QColor &ink)
 {
     const bool title = item.style & samples::Title;
@@ -1271,8 +1291,6 @@ QImage formPicture(const samples::Form &form)
         if (item.style & samples::Tint)
             drawSecurityTint(p, formRect(item.rect), form.ink);
     for (const samples::Print &item : form.prints) {
-        if (item.style & samples::Barcode)
-            drawBarcode(p, formRect(item.rect));
         drawFormLines(p, item, form.ink);
         if (!item.words.isEmpty())
             drawFormWords(p, item, form.ink);
@@ -1379,8 +1397,16 @@ QImage desk()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--icons") {
+        // The desktop's icon theme layout: <size>x<size>/apps/qm418print.png.
+        gOut = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            savePng(appIcon(size), QString("%1x%1/apps/qm418print.png").arg(size));
+        return 0;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]\n");
+        std::fprintf(stderr, "usage: QT_QPA_PLATFORM=offscreen picgen <data folder> [<form pictures folder>]\n"
+                             "       QT_QPA_PLATFORM=offscreen picgen --icons <icons folder>\n");
         return 2;
     }
     gOut = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -1419,7 +1445,7 @@ int main(int argc, char **argv)
         {"ToolCombo", drawToolCombo},   {"ToolYear", drawToolYear},
         {"ToolMonth", drawToolMonth},   {"ToolDay", drawToolDay},
         {"ToolImage", drawToolImage},   {"ToolCurEdit", drawToolCurEdit},
-        {"ToolCheck", drawToolCheck},
+        {"ToolCheck", drawToolCheck},   {"ToolBarcode", drawToolBarcode},
     };
     for (const auto &t : tools)
         savePng(icon(t.draw), QString("Pic/%1.png").arg(t.name));
