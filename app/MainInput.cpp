@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace qm {
@@ -109,9 +110,18 @@ bool TfrmMain::ApplicationEvents1Message(QObject *watched, QEvent *event)
         // fits it passes the wheel on to the window.
         if (widget == m_sideBar || m_sideBar->isAncestorOf(widget))
             return false;
-        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-        if (delta != 0)
-            m_page->WheelScroll(delta < 0);
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const int delta = wheel->angleDelta().y();
+        if (delta == 0)
+            return true;
+        // Ctrl+wheel zooms about the point under the mouse.
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const QPoint anchor = m_page->mapFromGlobal(wheel->globalPosition().toPoint());
+            const double zoom = m_page->Zoom();
+            m_page->SetZoom(delta > 0 ? ViewScale::StepIn(zoom) : ViewScale::StepOut(zoom), anchor);
+            return true;
+        }
+        m_page->WheelScroll(delta < 0);
         return true;
     }
     auto *key = static_cast<QKeyEvent *>(event);
@@ -121,6 +131,8 @@ bool TfrmMain::ApplicationEvents1Message(QObject *watched, QEvent *event)
     }
     if (type != QEvent::KeyPress)
         return false;
+    if (widget->window() == this && zoomKey(key))
+        return true;
     if (key->key() == Qt::Key_F1) {
         openHelp();
         return true;
@@ -131,6 +143,24 @@ bool TfrmMain::ApplicationEvents1Message(QObject *watched, QEvent *event)
         return true;
     }
     return widget->window() == this && FormKeyDown(key);
+}
+
+// Ctrl+plus (also Ctrl+= on keyboards where plus needs Shift) and Ctrl+minus.
+bool TfrmMain::zoomKey(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        m_page->ZoomIn();
+        return true;
+    case Qt::Key_Minus:
+        m_page->ZoomOut();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)

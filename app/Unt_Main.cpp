@@ -31,6 +31,7 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,6 +39,8 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace qm {
 
@@ -49,6 +52,7 @@ constexpr int kIconTop = 27;
 constexpr int kIconSize = 24;
 constexpr int kIconGap = 14;
 constexpr int kCaptionButtonGap = 2;
+constexpr int kStatusHeight = 22;
 
 const QString kWiderThanTheFields = QStringLiteral("字段 %1 的内容比字段宽，会印到字段外面。\n是否继续？");
 const QString kBarcodesLeftOut = QStringLiteral("%1\n这些条码不打印。\n是否继续？");
@@ -73,6 +77,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createTitleBar();
     createSideBar();
     createView();
+    createStatusArea();
     createUndoItems();
     createLibraryMenu();
     createRecentMenu();
@@ -314,6 +319,38 @@ void TfrmMain::createView()
     connect(m_page, &TfrmPage::EditModeChanged, this, [this] { FormResize(); });
 }
 
+void TfrmMain::createStatusArea()
+{
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(pnlStatus);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->addStretch();
+    lblZoom = new QLabel(pnlStatus);
+    lblZoom->setObjectName(QStringLiteral("lblZoom"));
+    lblZoom->setToolTip(QStringLiteral("缩放（Ctrl+滚轮，Ctrl+加号，Ctrl+减号）"));
+    row->addWidget(lblZoom);
+    const auto addButton = [&](const QString &name, const QString &caption, auto handler) {
+        auto *button = new QToolButton(pnlStatus);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, m_page, handler);
+        row->addWidget(button);
+    };
+    addButton(QStringLiteral("btnZoomWidth"), QStringLiteral("适合宽度"), &TfrmPage::ZoomToWidth);
+    addButton(QStringLiteral("btnZoomActual"), QStringLiteral("100%"), [this] { m_page->SetZoom(1.0); });
+    connect(m_page, &TfrmPage::ZoomChanged, this, &TfrmMain::showZoom);
+    showZoom(m_page->Zoom());
+}
+
+void TfrmMain::showZoom(double zoom)
+{
+    lblZoom->setText(QStringLiteral("缩放：%1%").arg(std::lround(zoom * 100)));
+}
+
 void TfrmMain::LoadDeskImage()
 {
     const QString path = ProgramPath(QStringLiteral("DeskImage/Desk1.jpg"));
@@ -396,13 +433,15 @@ void TfrmMain::FormResize()
     const int panelWidth = frmAttrSet->isHidden() ? 0 : frmAttrSet->width();
     const int listWidth = frmObjectList->isHidden() ? 0 : frmObjectList->width();
     m_sideBar->setGeometry(area.left(), below, kSideBarWidth, area.height() - kTitleHeight);
-    // Edit mode's arrangement bar lies above the view.
+    // Edit mode's arrangement bar lies above the view, the status area with
+    // the zoom below it.
     const int viewWidth = area.width() - sideWidth - panelWidth - listWidth;
     QToolBar *arrange = m_design->ArrangeBar();
     const int arrangeHeight = arrange->isHidden() ? 0 : arrange->sizeHint().height();
     arrange->setGeometry(area.left() + sideWidth, below, viewWidth, arrangeHeight);
-    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, viewWidth,
-                         area.height() - kTitleHeight - arrangeHeight);
+    const int viewHeight = area.height() - kTitleHeight - arrangeHeight - kStatusHeight;
+    pnlView->setGeometry(area.left() + sideWidth, below + arrangeHeight, viewWidth, viewHeight);
+    pnlStatus->setGeometry(pnlView->x(), pnlView->y() + viewHeight, viewWidth, kStatusHeight);
     frmAttrSet->setGeometry(area.right() + 1 - frmAttrSet->width(), below, frmAttrSet->width(),
                             area.height() - kTitleHeight);
     // The object list stands beside the panel, on its left.

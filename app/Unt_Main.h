@@ -107,11 +107,15 @@ private:
     void PlaceCaptionButtons();
     void FormResize();
     void pnlViewResize();
+    // The status area below the view: the page's zoom and its two commands.
+    void createStatusArea();
+    void showZoom(double zoom);
     void readMenuSwitches();
 
     // Keyboard, wheel and edge sizing, seen before the focused control.
     bool ApplicationEvents1Message(QObject *watched, QEvent *event);
     bool FormKeyDown(QKeyEvent *event);
+    bool zoomKey(const QKeyEvent *event);
     bool handleEdgeSizing(QEvent *event);
     bool handleTitleMouse(QEvent *event);
     void openHelp();
@@ -221,6 +225,8 @@ private:
     QLabel *lblF1 = nullptr;
     QLabel *lblF2 = nullptr;
     QLabel *lblF3 = nullptr;
+    QWidget *pnlStatus = nullptr;
+    QLabel *lblZoom = nullptr;
     TdxSideBar *m_sideBar = nullptr;
     TfrmPage *m_page = nullptr;
     TfrmAttrSet *frmAttrSet = nullptr;

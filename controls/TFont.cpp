@@ -19,6 +19,16 @@ int screenDpi()
     return int(std::lround(ScreenDpi(Axis::Vertical)));
 }
 
+// The font as the screen shows it at `zoom`.
+QFont zoomed(QFont font, double zoom)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * zoom);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, int(std::lround(font.pixelSize() * zoom))));
+    return font;
+}
+
 } // namespace
 
 QColor ColorFromTColor(int color)
@@ -56,14 +66,34 @@ TFont::TFont(QWidget *owner)
 
 QFont TFont::font() const
 {
-    return m_owner ? m_owner->font() : QFont();
+    if (m_written)
+        return *m_written;
+    if (!m_owner)
+        return QFont();
+    // Unzoomed, the owner shows the font it inherits as it is.
+    if (m_zoom == 1.0 || !m_owner->parentWidget())
+        return m_owner->font();
+    return m_owner->parentWidget()->font();
 }
 
 void TFont::apply(const QFont &font)
 {
+    m_written = font;
     if (m_owner)
-        m_owner->setFont(font);
+        m_owner->setFont(zoomed(font, m_zoom));
     emit Changed();
+}
+
+void TFont::SetZoom(double zoom)
+{
+    if (zoom == m_zoom || !m_owner)
+        return;
+    const QFont shown = font();
+    m_zoom = zoom;
+    if (m_written || zoom != 1.0)
+        m_owner->setFont(zoomed(shown, zoom));
+    else
+        m_owner->setFont(QFont());
 }
 
 QString TFont::Name() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -47,8 +48,10 @@ public:
     int Charset() const { return m_charset; }
     void setCharset(int charset) { m_charset = charset; }
 
-    // The font as it is drawn on the screen and handed to the printer.
+    // The font as the template holds it and hands it to the printer; the
+    // owner shows it at the page's zoom.
     QFont font() const;
+    void SetZoom(double zoom);
 
 signals:
     void Changed();
@@ -57,6 +60,10 @@ private:
     void apply(const QFont &font);
 
     QPointer<QWidget> m_owner;
+    // What was written, once anything was; before that the owner's own
+    // (inherited) font.
+    std::optional<QFont> m_written;
+    double m_zoom = 1.0;
     int m_color = clWindowText;
     int m_charset = 134; // GB2312
 };

@@ -79,7 +79,7 @@ void TQmCheck::setSize(const QString &size)
         const int boxHeight = size.mid(star + 1).toInt(&heightOk);
         if (!widthOk || !heightOk)
             throw QmError(QStringLiteral("“%1”不是有效的大小（宽*高，以整数像素计）。").arg(size));
-        resize(boxWidth, boxHeight);
+        SetSizeAtFullScale(QSize(boxWidth, boxHeight));
     }
     LoadCheckPictures(false);
 }

@@ -81,63 +81,109 @@ void TQmControl::setVisibleFlag(bool visible)
 
 double TQmControl::MMLeft() const
 {
-    return ScreenPixelsToMMReading(Axis::Horizontal, GeometryPixels(Axis::Horizontal, Part::Position));
+    return MMBounds().left;
 }
 
 void TQmControl::setMMLeft(double mm)
 {
-    writeMM(Axis::Horizontal, Part::Position, mm);
+    MMRect bounds = MMBounds();
+    bounds.left = mm;
+    SetMMBounds(bounds);
 }
 
 double TQmControl::MMTop() const
 {
-    return ScreenPixelsToMMReading(Axis::Vertical, GeometryPixels(Axis::Vertical, Part::Position));
+    return MMBounds().top;
 }
 
 void TQmControl::setMMTop(double mm)
 {
-    writeMM(Axis::Vertical, Part::Position, mm);
+    MMRect bounds = MMBounds();
+    bounds.top = mm;
+    SetMMBounds(bounds);
 }
 
 double TQmControl::MMWidth() const
 {
-    return ScreenPixelsToMMReading(Axis::Horizontal, GeometryPixels(Axis::Horizontal, Part::Size));
+    return MMBounds().width;
 }
 
 void TQmControl::setMMWidth(double mm)
 {
-    writeMM(Axis::Horizontal, Part::Size, mm);
+    MMRect bounds = MMBounds();
+    bounds.width = mm;
+    SetMMBounds(bounds);
 }
 
 double TQmControl::MMHeight() const
 {
-    return ScreenPixelsToMMReading(Axis::Vertical, GeometryPixels(Axis::Vertical, Part::Size));
+    return MMBounds().height;
 }
 
 void TQmControl::setMMHeight(double mm)
 {
-    writeMM(Axis::Vertical, Part::Size, mm);
+    MMRect bounds = MMBounds();
+    bounds.height = mm;
+    SetMMBounds(bounds);
 }
 
-void TQmControl::writeMM(Axis axis, Part part, double mm)
+MMRect TQmControl::MMBounds() const
 {
-    SetGeometryPixels(axis, part, MMToScreenPixels(axis, mm));
+    followPixels();
+    return m_placement.MM();
+}
+
+void TQmControl::SetMMBounds(const MMRect &mm)
+{
+    followPixels();
+    m_placement.Set(mm);
+    place();
     emit GeometryWritten();
 }
 
-int TQmControl::GeometryPixels(Axis axis, Part part) const
+void TQmControl::SetSizeAtFullScale(const QSize &pixels)
 {
-    if (part == Part::Position)
-        return axis == Axis::Horizontal ? x() : y();
-    return axis == Axis::Horizontal ? width() : height();
+    MMRect bounds = MMBounds();
+    bounds.width = ScreenPixelsToMMReading(Axis::Horizontal, pixels.width());
+    bounds.height = ScreenPixelsToMMReading(Axis::Vertical, pixels.height());
+    m_placement.Set(bounds);
+    place();
 }
 
-void TQmControl::SetGeometryPixels(Axis axis, Part part, int pixels)
+ViewScale TQmControl::Scale() const
 {
-    if (part == Part::Position)
-        axis == Axis::Horizontal ? setLeft(pixels) : setTop(pixels);
+    const PageHost *host = pageHost(this);
+    return ViewScale(host ? host->Zoom() : 1.0);
+}
+
+void TQmControl::ApplyZoom()
+{
+    followPixels();
+    place();
+    m_font->SetZoom(Scale().Zoom());
+}
+
+QRect TQmControl::measuredPixels() const
+{
+    const int frame = FramePixels();
+    return QRect(x(), y(), width() - 2 * frame, height() - 2 * frame);
+}
+
+// A class's constructor sizes its widget in pixels at 100%: the millimetres
+// start from there.
+void TQmControl::followPixels() const
+{
+    if (m_placement.Started())
+        m_placement.Follow(measuredPixels());
     else
-        axis == Axis::Horizontal ? setWidth(pixels) : setHeight(pixels);
+        m_placement.StartFrom(measuredPixels(), ViewScale(1.0));
+}
+
+void TQmControl::place()
+{
+    const QRect pixels = m_placement.Place(Scale());
+    const int frame = FramePixels();
+    setGeometry(pixels.adjusted(0, 0, 2 * frame, 2 * frame));
 }
 
 void TQmControl::PrintSelf(PrintCanvas *)

@@ -26,6 +26,8 @@ public:
     // The control of the page with that name, letter case ignored; with two
     // such names the first in stacking order. nullptr for none.
     virtual TQmControl *ControlNamed(const QString &name) const = 0;
+    // The view's zoom the page shows its controls at.
+    virtual double Zoom() const { return 1.0; }
 };
 
 // Whether the control's page is reading a document into itself.
@@ -79,8 +81,12 @@ public:
     QString Hint() const { return m_hint; }
     void setHint(const QString &hint) { m_hint = hint; }
 
-    // Millimetre geometry on the screen: readings carry two decimals, writes
-    // land on whole pixels. Which pixels each class maps is its own choice.
+    // Millimetre geometry: held in millimetres (two decimals), the widget's
+    // pixels follow at the page's zoom. Pixel writes (Left, a drag step) move
+    // the millimetres by that many pixels at the zoom. The size measures the
+    // widget less its frame (FramePixels) on each side.
+    MMRect MMBounds() const;
+    void SetMMBounds(const MMRect &mm);
     double MMLeft() const;
     void setMMLeft(double mm);
     double MMTop() const;
@@ -89,6 +95,10 @@ public:
     void setMMWidth(double mm);
     double MMHeight() const;
     void setMMHeight(double mm);
+
+    // Places the widget and its font at the page's zoom.
+    void ApplyZoom();
+    ViewScale Scale() const;
 
     // Draws the value on the job's device at the control's millimetre place
     // (PrintPlacement); a class with nothing to print draws nothing.
@@ -161,10 +171,11 @@ signals:
     void GeometryWritten();
 
 protected:
-    enum class Part { Position, Size };
-    // The pixel value behind a millimetre property, per class.
-    virtual int GeometryPixels(Axis axis, Part part) const;
-    virtual void SetGeometryPixels(Axis axis, Part part, int pixels);
+    // The frame on each side of the widget that its millimetre size leaves out.
+    virtual int FramePixels() const { return 0; }
+    // A size that a class measures itself in screen pixels at 100% (a check
+    // box's Size, a label sized to its caption): its millimetres.
+    void SetSizeAtFullScale(const QSize &pixels);
 
     // Makes `inner` fill the control and take its focus and keys.
     void SetInner(QWidget *inner);
@@ -179,8 +190,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void writeMM(Axis axis, Part part, double mm);
+    QRect measuredPixels() const;
+    // Takes pixel writes made since the widget was last placed.
+    void followPixels() const;
+    void place();
 
+    mutable MMPlacement m_placement;
     QWidget *m_inner = nullptr;
     TFont *m_font;
     QHash<QString, EventBinding> m_events;

@@ -142,7 +142,8 @@ void TQmCurEdit::PrintSelf(PrintCanvas *canvas)
     const PrintPlacement place(this, *canvas);
     const QPoint origin = place.Origin(0, 0);
     const int middle = origin.y() + RoundToPixel(place.Height(MMHeight()) / 2);
-    const GridCells cells = CellLayout();
+    // The cells as the screen lays them out at 100%.
+    const GridCells cells = LayoutCells(MMToScreenPixels(Axis::Horizontal, MMWidth()), m_digitalNumber);
     QPainter *painter = canvas->painter;
     painter->setFont(PrintFont(Font()));
     const QFontMetrics metrics = painter->fontMetrics();

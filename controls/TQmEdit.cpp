@@ -171,17 +171,6 @@ void TQmEdit::setMoneyEdit(const QString &name)
     m_moneyChange = 1;
 }
 
-int TQmEdit::GeometryPixels(Axis axis, Part part) const
-{
-    const int pixels = TQmControl::GeometryPixels(axis, part);
-    return part == Part::Size ? pixels - 2 * kEditFrameWidth : pixels;
-}
-
-void TQmEdit::SetGeometryPixels(Axis axis, Part part, int pixels)
-{
-    TQmControl::SetGeometryPixels(axis, part, part == Part::Size ? pixels + 2 * kEditFrameWidth : pixels);
-}
-
 ValueKind TQmEdit::Kind() const
 {
     return m_moneyChange != 0 ? ValueKind::CapitalAmount : ValueKind::Text;

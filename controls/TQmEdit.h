@@ -79,8 +79,7 @@ public:
     void LeaveEdit() override;
 
 protected:
-    int GeometryPixels(Axis axis, Part part) const override;
-    void SetGeometryPixels(Axis axis, Part part, int pixels) override;
+    int FramePixels() const override { return kEditFrameWidth; }
 
 private:
     class LineEdit;

@@ -6,7 +6,10 @@
 #include "common/EncodedText.h"
 #include "controls/PrintPlacement.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace qm {
 
@@ -21,16 +24,12 @@ bool IsJpegPicture(const QByteArray &bytes)
     return reader.canRead() && reader.size().isValid();
 }
 
-// With a size the decoder reads a smaller picture straight from the file
-// instead of scaling down the whole one.
-QImage DecodeJpeg(const QByteArray &bytes, const QSize &scaledSize)
+QImage DecodeJpeg(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "JPEG");
-    if (scaledSize.isValid() && !scaledSize.isEmpty())
-        reader.setScaledSize(scaledSize);
     return reader.read();
 }
 
@@ -68,16 +67,28 @@ bool TQmImage::SetPictureBytes(const QByteArray &bytes)
 const QImage &TQmImage::Picture() const
 {
     if (m_picture.isNull() && !m_bytes.isEmpty())
-        m_picture = DecodeJpeg(m_bytes, QSize());
+        m_picture = DecodeJpeg(m_bytes);
     return m_picture;
 }
 
-const QImage &TQmImage::ScreenPicture()
+QRect TQmImage::ShownRect() const
 {
-    if (!m_stretch)
-        return Picture();
-    if (m_screenPicture.size() != size() && !m_bytes.isEmpty())
-        m_screenPicture = DecodeJpeg(m_bytes, size());
+    if (m_stretch)
+        return rect();
+    const double zoom = Scale().Zoom();
+    const QSize natural = Picture().size();
+    return QRect(0, 0, int(std::lround(natural.width() * zoom)), int(std::lround(natural.height() * zoom)));
+}
+
+// Made smaller, the picture is scaled once per size; made larger, it is
+// scaled while painting, only where the page is painted.
+const QImage &TQmImage::ScreenPicture(const QSize &shown)
+{
+    const QImage &picture = Picture();
+    if (shown == picture.size() || shown.width() > picture.width() || shown.height() > picture.height())
+        return picture;
+    if (m_screenPicture.size() != shown)
+        m_screenPicture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return m_screenPicture;
 }
 
@@ -141,18 +152,20 @@ void TQmImage::setStretch(bool stretch)
     update();
 }
 
-void TQmImage::paintEvent(QPaintEvent *)
+void TQmImage::paintEvent(QPaintEvent *event)
 {
-    const QImage &picture = ScreenPicture();
-    if (picture.isNull())
+    if (Picture().isNull())
         return;
+    const QRect shown = ShownRect();
+    const QImage &picture = ScreenPicture(shown.size());
     QPainter painter(this);
-    if (m_stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture);
-    } else {
-        painter.drawImage(0, 0, picture);
+    if (picture.size() == shown.size()) {
+        painter.drawImage(event->rect().topLeft(), picture, event->rect());
+        return;
     }
+    painter.setClipRect(event->rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown, picture);
 }
 
 } // namespace qm

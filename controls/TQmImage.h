@@ -57,9 +57,10 @@ private:
     void bringToFront();
 
     // Decoding a scanned form takes longer than building the rest of a page,
-    // so it waits for the first paint, and the screen gets a copy decoded at
-    // the size it is shown (printing and the picture dialog take the whole).
-    const QImage &ScreenPicture();
+    // so it waits for the first paint and happens once; the screen shows it
+    // at the zoom (stretched: in the control's box).
+    QRect ShownRect() const;
+    const QImage &ScreenPicture(const QSize &shown);
 
     QByteArray m_bytes;
     mutable QImage m_picture;

@@ -67,12 +67,14 @@ void TQmLabel::adjustBounds()
         return;
     // An empty caption keeps the height of one line.
     const QString text = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
-    const QFontMetrics metrics(font());
+    // Measured at 100%, so that the label keeps its millimetres at any zoom.
+    const QFontMetrics metrics(Font()->font());
     if (m_wordWrap) {
-        const QRect wrapped = metrics.boundingRect(QRect(0, 0, width(), QWIDGETSIZE_MAX), textFlags(), text);
-        resize(width(), wrapped.height());
+        const int fullWidth = MMToScreenPixels(Axis::Horizontal, MMWidth());
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, fullWidth, QWIDGETSIZE_MAX), textFlags(), text);
+        SetSizeAtFullScale(QSize(fullWidth, wrapped.height()));
     } else {
-        resize(metrics.boundingRect(QRect(), textFlags(), text).size());
+        SetSizeAtFullScale(metrics.boundingRect(QRect(), textFlags(), text).size());
     }
 }
 

@@ -288,7 +288,8 @@ void DesignClipboard::Paste(const QPoint &global)
     const QPoint at = page->mapFromGlobal(global);
     std::optional<QPointF> atMM;
     if (page->rect().contains(at) && page->isVisible())
-        atMM = QPointF(ScreenPixelsToMMReading(Axis::Horizontal, at.x()), ScreenPixelsToMMReading(Axis::Vertical, at.y()));
+        atMM = QPointF(RoundMMReading(page->Scale().MM(Axis::Horizontal, at.x())),
+                       RoundMMReading(page->Scale().MM(Axis::Vertical, at.y())));
     paste(doc, atMM, QStringLiteral("粘贴控件"));
 }
 

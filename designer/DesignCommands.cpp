@@ -96,20 +96,25 @@ void DesignCommand::redo()
         m_after();
 }
 
-GeometryCommand::GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, QRect> before,
-                                 QHash<QString, QRect> after, AfterStep afterStep)
+GeometryCommand::GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, MMRect> before,
+                                 QHash<QString, MMRect> after, AfterStep afterStep)
     : DesignCommand(page, text, std::move(afterStep))
     , m_before(std::move(before))
     , m_after(std::move(after))
 {
 }
 
-void GeometryCommand::apply(const QHash<QString, QRect> &bounds)
+void GeometryCommand::apply(const QHash<QString, MMRect> &bounds)
 {
-    for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
-        if (auto *widget = qobject_cast<QWidget *>(PageObjectNamed(m_page, it.key())))
-            widget == &m_page ? widget->resize(it.value().size()) : widget->setGeometry(it.value());
-    m_page.FitRulers();
+    for (auto it = bounds.cbegin(); it != bounds.cend(); ++it) {
+        QObject *owner = PageObjectNamed(m_page, it.key());
+        if (owner == &m_page) {
+            m_page.setMMWidth(it.value().width);
+            m_page.setMMHeight(it.value().height);
+        } else if (auto *control = qobject_cast<TQmControl *>(owner)) {
+            control->SetMMBounds(it.value());
+        }
+    }
 }
 
 PropertyCommand::PropertyCommand(TfrmPage &page, const QString &control, const QString &path, const QString &before,

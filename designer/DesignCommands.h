@@ -1,7 +1,8 @@
 #pragma once
+#include "common/Geometry.h"
+
 #include <QDomDocument>
 #include <QHash>
-#include <QRect>
 #include <QStringList>
 #include <QUndoCommand>
 
@@ -55,7 +56,7 @@ private:
 // Controls moved or resized: their bounds before and after, by name.
 class GeometryCommand : public DesignCommand {
 public:
-    GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, QRect> before, QHash<QString, QRect> after,
+    GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, MMRect> before, QHash<QString, MMRect> after,
                     AfterStep afterStep);
 
 protected:
@@ -63,9 +64,9 @@ protected:
     void Redo() override { apply(m_after); }
 
 private:
-    void apply(const QHash<QString, QRect> &bounds);
-    QHash<QString, QRect> m_before;
-    QHash<QString, QRect> m_after;
+    void apply(const QHash<QString, MMRect> &bounds);
+    QHash<QString, MMRect> m_before;
+    QHash<QString, MMRect> m_after;
 };
 
 // One property of a control (or of the page, name empty) edited in the

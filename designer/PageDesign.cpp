@@ -51,6 +51,10 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
         if (m_designer)
             m_designer->RedrawHandles(true);
     });
+    connect(page, &TfrmPage::ZoomChanged, this, [this] {
+        if (m_designer)
+            m_designer->RedrawHandles(true);
+    });
     connect(page, &TfrmPage::Scrolled, this, [this] {
         if (m_designer && m_panel->ShownControl() == m_page)
             m_designer->RedrawHandles(true);
@@ -192,24 +196,23 @@ void TPageDesign::collectDeleted(QWidget *control)
     m_deleting.documentElement().appendChild(ControlToElement(m_deleting, field, false));
 }
 
-QHash<QString, QRect> TPageDesign::geometries() const
+QHash<QString, MMRect> TPageDesign::geometries() const
 {
-    QHash<QString, QRect> bounds{{QString(), m_page->geometry()}};
+    // The page's place moves with scrolling; only its size is the clerk's.
+    QHash<QString, MMRect> bounds{{QString(), MMRect{0, 0, m_page->MMWidth(), m_page->MMHeight()}}};
     for (TQmControl *control : m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
-        bounds.insert(control->Name(), control->geometry());
+        bounds.insert(control->Name(), control->MMBounds());
     return bounds;
 }
 
 void TPageDesign::commitGeometry(const QString &step)
 {
-    const QHash<QString, QRect> now = geometries();
-    QHash<QString, QRect> before;
-    QHash<QString, QRect> after;
+    const QHash<QString, MMRect> now = geometries();
+    QHash<QString, MMRect> before;
+    QHash<QString, MMRect> after;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const QRect was = m_geometryBefore.value(it.key(), it.value());
-        // The page moves with scrolling; only its size is the clerk's.
-        const bool changed = it.key().isEmpty() ? was.size() != it.value().size() : was != it.value();
-        if (changed) {
+        const MMRect was = m_geometryBefore.value(it.key(), it.value());
+        if (was != it.value()) {
             before.insert(it.key(), was);
             after.insert(it.key(), it.value());
         }

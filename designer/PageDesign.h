@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QUndoStack>
 
 class QAction;
@@ -76,7 +75,7 @@ signals:
     void SelectionChanged(QWidget *control, bool selected);
 
 private:
-    QHash<QString, QRect> geometries() const;
+    QHash<QString, MMRect> geometries() const;
     // Pushes the controls moved or resized since the last step as one step.
     void commitGeometry(const QString &step);
     void push(QUndoCommand *command);
@@ -104,7 +103,7 @@ private:
     QToolBar *m_arrangeBar;
     QHash<QAction *, int> m_fewestSelected;
     QUndoStack m_undo;
-    QHash<QString, QRect> m_geometryBefore;
+    QHash<QString, MMRect> m_geometryBefore;
     QDomDocument m_deleting;
     PageOrder m_deletingOrder;
 };

@@ -674,7 +674,7 @@ void TfrmAttrSet::AutoSizeImage()
     auto *picture = qobject_cast<TQmImage *>(m_shown.data());
     if (!picture || !m_page)
         return;
-    picture->setGeometry(0, 0, m_page->width(), m_page->height());
+    picture->SetMMBounds(MMRect{0, 0, m_page->MMWidth(), m_page->MMHeight()});
     if (m_designer)
         m_designer->RedrawHandles(true);
     RunReactions(picture, QStringLiteral("Move"));

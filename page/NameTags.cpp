@@ -99,6 +99,12 @@ void TfrmPage::RemoveNameTag(const QWidget *control)
     }
 }
 
+void TfrmPage::followNameTags()
+{
+    for (NameTag *tag : std::as_const(m_nameTags))
+        tag->FollowControl();
+}
+
 void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)
 {
     auto *tagged = qobject_cast<TQmControl *>(control);

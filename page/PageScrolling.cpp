@@ -2,10 +2,14 @@
 // follow its size and scroll position.
 #include "page/Unt_Page.h"
 
+#include "common/UpdatesLock.h"
 #include "page/TDrawPanel.h"
 
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -217,6 +221,63 @@ void TfrmPage::WheelScroll(bool down)
     if (m_verticalBar->isHidden())
         return;
     scrollTo(m_verticalBar, m_verticalBar->value() + (down ? 2 : -2));
+}
+
+void TfrmPage::SetZoom(double zoom, const QPoint &anchor)
+{
+    zoom = ViewScale::Clamped(zoom);
+    if (zoom == m_zoom)
+        return;
+    const QPoint anchorInView = mapToParent(anchor);
+    const double ratio = zoom / m_zoom;
+    {
+        const UpdatesLock lock(this);
+        followPixels();
+        m_zoom = zoom;
+        for (TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
+            control->ApplyZoom();
+        followNameTags();
+        placeSize();
+    }
+    // The point under the anchor stays there: the page moves by what the
+    // anchor's distance from the page's corner grew.
+    const auto keep = [&](QScrollBar *bar, int anchorOnPage, int anchorInViewNow, int wasInView) {
+        const int position = bar->value() + int(std::lround(anchorOnPage * ratio)) - anchorOnPage
+            + anchorInViewNow - wasInView;
+        scrollTo(bar, std::clamp(position, 0, bar->maximum()));
+    };
+    const QPoint nowInView = mapToParent(anchor);
+    keep(m_horizontalBar, anchor.x(), nowInView.x(), anchorInView.x());
+    keep(m_verticalBar, anchor.y(), nowInView.y(), anchorInView.y());
+    RepaintRulers();
+    emit ZoomChanged(zoom);
+}
+
+void TfrmPage::ZoomIn()
+{
+    SetZoom(ViewScale::StepIn(m_zoom), viewCentre());
+}
+
+void TfrmPage::ZoomOut()
+{
+    SetZoom(ViewScale::StepOut(m_zoom), viewCentre());
+}
+
+void TfrmPage::ZoomToWidth()
+{
+    const QWidget *view = parentWidget();
+    const int fullWidth = MMToScreenPixels(Axis::Horizontal, MMWidth());
+    if (!view || fullWidth <= 0)
+        return;
+    const int room = view->width() - (m_rulersShown ? rulerWidth() : 0) - kScrollBarBreadth;
+    SetZoom(double(room) / fullWidth);
+}
+
+// The point of the page in the middle of the view.
+QPoint TfrmPage::viewCentre() const
+{
+    const QWidget *view = parentWidget();
+    return view ? mapFromParent(view->rect().center()) : rect().center();
 }
 
 // Enter may move the focus to a field outside the view: scroll it in with

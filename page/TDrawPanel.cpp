@@ -51,19 +51,25 @@ void TDrawPanel::paintEvent(QPaintEvent *)
     paintLineAt(painter, m_marker + m_origin, Qt::black);
     const bool horizontal = m_kind == 0;
     const double offset = horizontal ? m_page->OffSetX() : m_page->OffSetY();
-    paintLineAt(painter, MMToScreenPixels(horizontal ? Axis::Horizontal : Axis::Vertical, offset) + m_origin,
+    paintLineAt(painter, m_page->Scale().Pixels(horizontal ? Axis::Horizontal : Axis::Vertical, offset) + m_origin,
                 Qt::red);
 }
 
 // Ticks grow from the outer edge inwards: 2 pixels a millimetre, 4 every
-// five, 6 with the centimetre number every ten.
+// five, 6 with the centimetre number every ten; at the page's zoom. Zoomed
+// out, ticks closer than 2 pixels and numbers that would touch are left out.
 void TDrawPanel::paintTicks(QPainter &painter) const
 {
     const bool horizontal = m_kind == 0;
     const double dpi = horizontal ? logicalDpiX() : logicalDpiY();
     const int length = horizontal ? width() : height();
-    const double step = dpi * 10 / 254;
+    const double step = dpi * 10 / 254 * m_page->Zoom();
     const QFontMetrics metrics(font());
+    const int numberRoom = (horizontal ? metrics.horizontalAdvance(QStringLiteral("00")) : metrics.height()) + 2;
+    int numberEvery = 1;
+    for (int every : {2, 5, 10})
+        if (numberEvery * 10 * step < numberRoom)
+            numberEvery = every;
     painter.setPen(Qt::black);
     for (int mm = 0;; ++mm) {
         const double p = mm * step + m_origin;
@@ -71,8 +77,10 @@ void TDrawPanel::paintTicks(QPainter &painter) const
             break;
         const int at = RoundToPixel(p);
         const int tick = mm % 10 != 0 ? (mm % 5 == 0 ? 4 : 2) : 6;
-        painter.fillRect(horizontal ? QRect(at, 0, 1, tick) : QRect(0, at, tick, 1), Qt::black);
-        if (mm % 10 != 0 || mm == 0)
+        const double spacing = tick == 2 ? step : tick == 4 ? 5 * step : 10 * step;
+        if (spacing >= 2)
+            painter.fillRect(horizontal ? QRect(at, 0, 1, tick) : QRect(0, at, tick, 1), Qt::black);
+        if (mm % (10 * numberEvery) != 0 || mm == 0)
             continue;
         const QString number = QString::number(mm / 10);
         const QPoint topLeft = horizontal

@@ -52,26 +52,50 @@ TfrmPage::~TfrmPage()
 
 double TfrmPage::MMWidth() const
 {
-    return ScreenPixelsToMMReading(Axis::Horizontal, width());
+    followPixels();
+    return m_placement.MM().width;
 }
 
 void TfrmPage::setMMWidth(double mm)
 {
-    resize(MMToScreenPixels(Axis::Horizontal, mm), height());
-    FitRulers();
+    followPixels();
+    MMRect size = m_placement.MM();
+    size.width = mm;
+    m_placement.Set(size);
+    placeSize();
     emit SizeWritten();
 }
 
 double TfrmPage::MMHeight() const
 {
-    return ScreenPixelsToMMReading(Axis::Vertical, height());
+    followPixels();
+    return m_placement.MM().height;
 }
 
 void TfrmPage::setMMHeight(double mm)
 {
-    resize(width(), MMToScreenPixels(Axis::Vertical, mm));
-    FitRulers();
+    followPixels();
+    MMRect size = m_placement.MM();
+    size.height = mm;
+    m_placement.Set(size);
+    placeSize();
     emit SizeWritten();
+}
+
+// Grab handles size the page by pixels: the millimetres follow.
+void TfrmPage::followPixels() const
+{
+    const QRect pixels(QPoint(), size());
+    if (m_placement.Started())
+        m_placement.Follow(pixels);
+    else
+        m_placement.StartFrom(pixels, Scale());
+}
+
+void TfrmPage::placeSize()
+{
+    resize(m_placement.Place(Scale()).size());
+    FitRulers();
 }
 
 void TfrmPage::LoadDocument(const QString &path)
@@ -160,6 +184,7 @@ TQmControl *TfrmPage::NewControl(const QString &className)
         return nullptr;
     auto *control = static_cast<TQmControl *>(CreateByClassName(className, this));
     control->setParent(this);
+    control->ApplyZoom();
     AdoptControl(control);
     control->show();
     return control;

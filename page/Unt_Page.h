@@ -36,7 +36,9 @@ public:
     explicit TfrmPage(QWidget *parent = nullptr);
     ~TfrmPage() override;
 
-    // Writing a size also stretches the matching ruler along the page.
+    // The size is held in millimetres (two decimals); the page's pixels
+    // follow at the zoom. Writing a size also stretches the matching ruler
+    // along the page.
     double MMWidth() const;
     void setMMWidth(double mm);
     double MMHeight() const;
@@ -103,6 +105,17 @@ public:
     TDrawPanel *HorizontalRuler() const;
     TDrawPanel *VerticalRuler() const;
 
+    // The view's zoom, ViewScale::kMinZoom to kMaxZoom: the page, its
+    // controls, rulers and name tags follow it; the template never changes.
+    // `anchor` (page pixels) stays under the same point of the view.
+    double Zoom() const override { return m_zoom; }
+    ViewScale Scale() const { return ViewScale(m_zoom); }
+    void SetZoom(double zoom, const QPoint &anchor = QPoint());
+    void ZoomIn();
+    void ZoomOut();
+    // The whole width of the page fits the view.
+    void ZoomToWidth();
+
     // Scrolls the view so that `control` (a control of the page or a widget
     // inside one) can be seen.
     void ScrollIntoView(QWidget *control);
@@ -168,6 +181,7 @@ signals:
     void SizeWritten();
     void Scrolled();
     void KeepToolReleased();
+    void ZoomChanged(double zoom);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -194,7 +208,13 @@ private:
     void ScrollBarScroll(QScrollBar *bar);
     void scrollTo(QScrollBar *bar, int position);
 
+    // The page's size: only width and height count.
+    void followPixels() const;
+    void placeSize();
+    QPoint viewCentre() const;
+
     NameTag *createNameTag(TQmControl *control);
+    void followNameTags();
     NameTag *tagOf(const QWidget *control) const;
 
     // Pruned of controls that left the page only when asked, hence mutable.
@@ -213,6 +233,8 @@ private:
     QPointer<TDrawPanel> m_verticalRuler;
     QPointer<QScrollBar> m_horizontalBar;
     QPointer<QScrollBar> m_verticalBar;
+    mutable MMPlacement m_placement;
+    double m_zoom = 1.0;
     int m_printDir = 0;
     double m_offSetX = 5;
     double m_offSetY = 5;

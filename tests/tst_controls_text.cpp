@@ -322,7 +322,7 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
-    // 10 mm is 37.795 pixels at 96 per inch: stored as 38, read as 10.05.
+    // 10 mm is 37.795 pixels at 96 per inch: shown on 38, read as written.
     void wholeControlGeometry()
     {
         QFETCH(QString, className);
@@ -332,7 +332,7 @@ private slots:
             QVERIFY(write(control, name, "10"));
         QCOMPARE(control->geometry(), QRect(38, 38, 38, 38));
         for (const char *name : {"MMLeft", "MMTop", "MMWidth", "MMHeight"})
-            QCOMPARE(read(control, name), QStringLiteral("10.05"));
+            QCOMPARE(read(control, name), QStringLiteral("10"));
     }
 
     void editGeometryRoundTrip_data()

@@ -22,6 +22,7 @@
 #include "tests/TestPage.h"
 #include "tests/TestHelpers.h"
 #include "tests/TestMouse.h"
+#include "tests/TestPdf.h"
 
 #include <QAbstractSpinBox>
 #include <QClipboard>
@@ -1196,6 +1197,65 @@ private slots:
         // Leaving edit mode forgets the steps.
         m_page->SetEditMode(false);
         QCOMPARE(steps->count(), 0);
+    }
+
+    // What the clerk types is what the template keeps and prints, whichever
+    // screen pixel it falls on: 34.00 mm is no whole pixel at 96 dpi.
+    void typedMillimetresSurviveSaveReloadAndPrint()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        a->setProperty("Text", QStringLiteral("W34"));
+        click(m_page, centreOf(a));
+        auto *spin = qobject_cast<QAbstractSpinBox *>(editorOf("MMLeft"));
+        QVERIFY(spin);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, "34.00");
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(a->MMLeft(), 34.0);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("T.xml");
+        m_page->SaveDocument(path, true);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("<MMLeft>34</MMLeft>"));
+        m_page->LoadDocument(path);
+        a = m_page->findChild<TQmControl *>("Qm1");
+        QCOMPARE(a->MMLeft(), 34.0);
+        m_page->setOffSetX(0);
+        m_page->setOffSetY(0);
+        const QString pdf = folder.filePath("T.pdf");
+        ExportPdf(*m_page, pdf, FormPicture::Left);
+        // The text starts 1 mm inside the field's left edge.
+        QVERIFY2(qAbs(PdfWordBox(pdf, 1, "W34").left() - 35.0) < 0.05,
+                 qPrintable(QString::number(PdfWordBox(pdf, 1, "W34").left())));
+    }
+
+    // A drag moves the millimetres by the pixels at the zoom: the same drag
+    // at 200% moves half as far on paper. Ctrl+arrow moves one pixel of the
+    // zoom.
+    void draggingAtTwiceTheZoomMovesHalfTheMillimetres()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
+        const auto dragged = [&](double zoom) {
+            a->setMMLeft(20);
+            a->setMMTop(10);
+            m_page->SetZoom(zoom);
+            drag(m_page, centreOf(a), centreOf(a) + QPoint(40, 20));
+            return QPointF(a->MMLeft() - 20, a->MMTop() - 10);
+        };
+        const QPointF full = dragged(1.0);
+        const QPointF twice = dragged(2.0);
+        QVERIFY(full.x() > 10);
+        QVERIFY2(qAbs(twice.x() - full.x() / 2) <= 0.011 && qAbs(twice.y() - full.y() / 2) <= 0.011,
+                 qPrintable(QStringLiteral("%1,%2 %3,%4").arg(full.x()).arg(full.y()).arg(twice.x()).arg(twice.y())));
+        QCOMPARE(a->x(), m_page->Scale().Pixels(Axis::Horizontal, a->MMLeft()));
+        const double left = a->MMLeft();
+        pressKey(Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(qAbs(a->MMLeft() - (left + 25.4 / 96 / 2)) <= 0.011);
+        // Undo gives the millimetres back, not pixels of another zoom.
+        m_design->UndoStack()->undo();
+        QCOMPARE(a->MMLeft(), left);
     }
 
 private:

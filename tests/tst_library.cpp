@@ -3,6 +3,7 @@
 #include "app/Unt_NewNavBarView.h"
 #include "designer/Unt_AttrSet.h"
 #include "common/EncodedText.h"
+#include "common/Geometry.h"
 #include "common/Settings.h"
 #include "common/XmlFile.h"
 #include "controls/TQmControl.h"
@@ -12,7 +13,10 @@
 #include "tests/TestLibrary.h"
 #include "tests/TestProgramFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QWheelEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +49,16 @@ class TestLibrary : public QObject {
         m_library->chooseOnLink(group, link, name);
     }
     void chooseOnKind(const QString &group, const QString &name) { m_library->chooseOnKind(group, name); }
+
+    // The texts of a document's millimetre elements, in document order.
+    static QStringList millimetresIn(const QByteArray &document)
+    {
+        QStringList numbers;
+        const QRegularExpression element(QStringLiteral("<(MM\\w+)>([^<]*)</\\1>"));
+        for (const QRegularExpressionMatch &match : element.globalMatch(QString::fromLatin1(document)))
+            numbers << match.captured(1) + QLatin1Char('=') + match.captured(2);
+        return numbers;
+    }
 
 private slots:
     void cleanup()
@@ -270,8 +284,8 @@ private slots:
         QCOMPARE(m_window->EditingFlag(), 1);
         QVERIFY(!bar()->isEnabled());
         // A fresh page of bill size to design on, and the panel beside it.
-        QCOMPARE(m_window->Page()->MMWidth(), 210.08);
-        QCOMPARE(m_window->Page()->MMHeight(), 98.95);
+        QCOMPARE(m_window->Page()->MMWidth(), 210.0);
+        QCOMPARE(m_window->Page()->MMHeight(), 99.0);
         QVERIFY(m_window->AttrSet()->isVisible());
     }
 
@@ -305,6 +319,72 @@ private slots:
         m_window->OpenLink(edited);
         // Millimetres land on whole pixels: a reading is within a pixel.
         QVERIFY(qAbs(m_window->Page()->findChild<TQmControl *>(QStringLiteral("Qm1"))->MMLeft() - left) < 0.3);
+    }
+
+    // Zoom is a view setting. A document written before, its numbers from
+    // whole pixels, keeps them through zooming and saving; saving at 150% is
+    // byte for byte saving at 100%.
+    void zoomKeepsTheMillimetresAndTheSavedTemplate()
+    {
+        start({{QStringLiteral("银行"), {QStringLiteral("进账单")}}});
+        const QString path = QStringLiteral("Modal/进账单.xml");
+        m_folder->write(path, ToGbkBytes(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<PRINT><TQMLABEL><Name>Qm2</Name><MMLeft>52.92</MMLeft>"
+            "<MMTop>6.35</MMTop><MMWidth>17.2</MMWidth><MMHeight>4.5</MMHeight><AutoSize>0</AutoSize><Text>户名</Text>"
+            "</TQMLABEL><TQMLABEL><Name>Qm4</Name><MMLeft>5</MMLeft><MMTop>40.01</MMTop><Text>金额</Text></TQMLABEL>"
+            "<TQMEDIT><Name>Qm1</Name><MMLeft>33.87</MMLeft><MMTop>10.05</MMTop><MMWidth>40.22</MMWidth>"
+            "<MMHeight>5.56</MMHeight></TQMEDIT><TQMCHECK><Name>Qm3</Name><MMLeft>120.12</MMLeft>"
+            "<MMTop>20.9</MMTop></TQMCHECK><PAGE><MMWidth>210.08</MMWidth><MMHeight>99.75</MMHeight></PAGE></PRINT>")));
+        m_window->OpenLink(LinkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单")));
+        const QStringList written = millimetresIn(m_folder->read(path));
+        const auto editAndSave = [&](const std::function<void()> &between) {
+            chooseOnLink(QStringLiteral("银行"), QStringLiteral("进账单"), QStringLiteral("btnEditItem"));
+            between();
+            item(QStringLiteral("mniSave"))->trigger();
+            return m_folder->read(path);
+        };
+        const QByteArray atFullScale = editAndSave([] {});
+        // A label sized to its caption (Qm4) gains its measured size.
+        const QStringList saved = millimetresIn(atFullScale);
+        for (const QString &number : written)
+            QVERIFY2(saved.contains(number), qPrintable(number));
+
+        TfrmPage *page = m_window->Page();
+        const QLabel *shown = m_window->findChild<QLabel *>(QStringLiteral("lblZoom"));
+        QCOMPARE(shown->text(), QStringLiteral("缩放：100%"));
+        const QByteArray zoomed = editAndSave([&] {
+            auto *edit = page->findChild<TQmControl *>(QStringLiteral("Qm1"));
+            const MMRect bounds = edit->MMBounds();
+            const QSize fullSize = edit->size();
+            QWidget *under = edit->childAt(5, 5) ? edit->childAt(5, 5) : edit;
+            const QPointF at = under->mapFrom(edit, QPointF(5, 5));
+            const QPoint onPage = edit->mapTo(page, QPoint(5, 5));
+            const QPoint inView = page->mapToParent(onPage);
+            QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(under, &wheel);
+            QCOMPARE(page->Zoom(), 1.25);
+            // The point under the mouse stays under it where the view can
+            // scroll: across (the page is wider than the view), not down.
+            QVERIFY(qAbs(page->mapToParent(edit->mapTo(page, QPoint(5, 5))).x() - inView.x()) <= 2);
+            QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+            QCOMPARE(page->Zoom(), 1.5);
+            QCOMPARE(shown->text(), QStringLiteral("缩放：150%"));
+            QCOMPARE(edit->MMBounds(), bounds);
+            QVERIFY(qAbs(edit->width() - fullSize.width() * 1.5) <= 3);
+            QVERIFY(qAbs(page->width() - MMToScreenPixels(Axis::Horizontal, 210.08) * 1.5) <= 1);
+            QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(page->Zoom(), 1.25);
+            m_window->findChild<QAbstractButton *>(QStringLiteral("btnZoomWidth"))->click();
+            const QWidget *view = page->parentWidget();
+            QVERIFY(page->width() <= view->width() && page->width() > view->width() - 80);
+            m_window->findChild<QAbstractButton *>(QStringLiteral("btnZoomActual"))->click();
+            QCOMPARE(shown->text(), QStringLiteral("缩放：100%"));
+            QCOMPARE(edit->size(), fullSize);
+            QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+            QCOMPARE(page->Zoom(), 1.25);
+        });
+        QCOMPARE(zoomed, atFullScale);
     }
 
     void ctrlZTakesBackTheLastStepAndSaveForgetsThem()

@@ -204,7 +204,9 @@ private slots:
         QCOMPARE(child("pnlTitle")->geometry(), QRect(1, 1, 998, 55));
         QCOMPARE(child("imgLogo")->geometry(), QRect(0, 0, 335, 55));
         QCOMPARE(child("dxSideBar")->geometry(), QRect(1, 56, 215, 643));
-        QCOMPARE(child("pnlView")->geometry(), QRect(216, 56, 783, 643));
+        // The status area with the zoom takes the bottom 22 pixels below the view.
+        QCOMPARE(child("pnlView")->geometry(), QRect(216, 56, 783, 621));
+        QCOMPARE(child("pnlStatus")->geometry(), QRect(216, 677, 783, 22));
         QCOMPARE(m_window->Page()->parentWidget(), child("pnlView"));
 
         QCOMPARE(child("btnClose")->geometry(), QRect(966, 2, 30, 22));
@@ -231,7 +233,7 @@ private slots:
         for (int i = 0; i < labels.size(); ++i) {
             const auto *label = child<QLabel>(labels[i]);
             QCOMPARE(label->text(), texts[i]);
-            QCOMPARE(label->pos(), QPoint(783 - 100, 643 - above[i]));
+            QCOMPARE(label->pos(), QPoint(783 - 100, 621 - above[i]));
         }
     }
 

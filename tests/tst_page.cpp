@@ -84,9 +84,9 @@ private slots:
         m_page->setMMWidth(210);
         m_page->setMMHeight(297);
         QCOMPARE(m_page->width(), 794);
-        QCOMPARE(m_page->MMWidth(), 210.08);
+        QCOMPARE(m_page->MMWidth(), 210.0);
         QCOMPARE(m_page->height(), 1123);
-        QCOMPARE(m_page->MMHeight(), 297.13);
+        QCOMPARE(m_page->MMHeight(), 297.0);
         // The rulers run along the whole page.
         QCOMPARE(m_page->HorizontalRuler()->width(), kRuler + 794);
         QCOMPARE(m_page->VerticalRuler()->height(), 1123);

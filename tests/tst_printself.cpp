@@ -300,7 +300,8 @@ private slots:
 
         const QRect ink = inkBox(rendered(print({image})));
         const QPoint corner = devicePixel(expectedCorner(image, rotated, 0, 0));
-        const QPoint far = devicePixel(expectedCorner(image, rotated, image->MMWidth(), image->MMHeight()));
+        // The box has its size in whole device pixels from the corner on.
+        const QPoint far = corner + devicePixel(QPointF(image->MMWidth(), image->MMHeight()));
         expectWithinPixel(ink.topLeft(), corner);
         expectWithinPixel(ink.bottomRight() + QPoint(1, 1), far);
     }

@@ -304,11 +304,11 @@ private slots:
                                                      "<Font.Size>72</Font.Size></TQMMEMO>"));
         TfrmPage page;
         page.LoadDocument(m_folder->path("Modal/ok.xml"));
-        QCOMPARE(page.ControlsInDocumentOrder().constFirst()->MMWidth(), 1000.13);
-        // What a metre reads back as is read again.
+        QCOMPARE(page.ControlsInDocumentOrder().constFirst()->MMWidth(), 1000.0);
+        // A metre saved is read again.
         page.SaveDocument(m_folder->path("Modal/ok.xml"), false);
         page.LoadDocument(m_folder->path("Modal/ok.xml"));
-        QCOMPARE(page.ControlsInDocumentOrder().constFirst()->MMWidth(), 1000.13);
+        QCOMPARE(page.ControlsInDocumentOrder().constFirst()->MMWidth(), 1000.0);
     }
 
     void absurdOffsetsInCfgReadAsDefault_data()

@@ -140,7 +140,7 @@ private slots:
         page.LoadDocument(m_folder->path("Modal/slip.xml"));
         QVERIFY(!page.Loading());
         QCOMPARE(names(page.ControlsInDocumentOrder()), (QStringList{"Qm1", "Qm2", "Qm3", "Qm4"}));
-        QCOMPARE(page.MMWidth(), 210.08);
+        QCOMPARE(page.MMWidth(), 210.0);
         QCOMPARE(page.width(), 794);
         // The offsets come from the workstation, not from the document.
         QCOMPARE(page.OffSetX(), 5.0);
@@ -156,13 +156,13 @@ private slots:
         QCOMPARE(text(title, "Font.Name"), QString("黑体"));
         QCOMPARE(text(title, "Font.Size"), QString("14"));
         QCOMPARE(text(title, "Font.Style"), QString("1"));
-        QCOMPARE(title->MMLeft(), 60.06);
+        QCOMPARE(title->MMLeft(), 60.0);
 
         TQmControl *payee = control(page, "Qm3");
         QCOMPARE(text(payee, "Text"), QString("张三"));
         QCOMPARE(text(payee, "Alignment"), QString("1"));
         QCOMPARE(text(payee, "Font.Name"), QString("宋体"));
-        QCOMPARE(payee->MMLeft(), 30.43);
+        QCOMPARE(payee->MMLeft(), 30.5);
         QCOMPARE(payee->OnChange().HandlerName(), QString("NotifyEvent"));
         QCOMPARE(payee->OnKeyDown().HandlerName(), QString("ChooseTarget"));
 
@@ -309,7 +309,7 @@ private slots:
         page.setMMWidth(100);
         page.setOffSetX(2);
         page.LoadDocument(m_folder->path("Modal/n.xml"));
-        QCOMPARE(page.MMWidth(), 100.01);
+        QCOMPARE(page.MMWidth(), 100.0);
         QCOMPARE(page.OffSetX(), 2.0);
     }
 
