@@ -88,6 +88,15 @@ bool near(const QPointF &a, const QPointF &b)
     return qAbs(a.x() - b.x()) <= 0.3 && qAbs(a.y() - b.y()) <= 0.3;
 }
 
+QString landing(const QPointF &printed, const QPointF &wanted)
+{
+    return QStringLiteral("printed at %1, %2 instead of %3, %4")
+        .arg(printed.x())
+        .arg(printed.y())
+        .arg(wanted.x())
+        .arg(wanted.y());
+}
+
 // The dots the ESC/P bytes of the sample driver put on a paper of `paperMM`
 // (as fed, upright): bit images (ESC *) of 24 dots a column, placed by
 // carriage returns, absolute moves (ESC $, sixtieths of an inch) and line
@@ -301,12 +310,8 @@ class TestDotMatrix : public QObject {
             if (QTest::currentTestFailed())
                 return;
             for (int i = 0; i < kPlaces.size(); ++i)
-                QVERIFY2(near(landed[i], kPlaces[i]), qPrintable(QStringLiteral("%1 without margins: %2, %3 printed at %4, %5")
-                                                                     .arg(direction)
-                                                                     .arg(kPlaces[i].x())
-                                                                     .arg(kPlaces[i].y())
-                                                                     .arg(landed[i].x())
-                                                                     .arg(landed[i].y())));
+                QVERIFY2(near(landed[i], kPlaces[i]),
+                         qPrintable(QStringLiteral("without margins, ") + landing(landed[i], kPlaces[i])));
             m_plainInks[direction] = landed;
         }
         inks = m_plainInks[direction];
@@ -360,11 +365,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         for (int i = 0; i < kPlaces.size(); ++i)
-            QVERIFY2(near(inks[i], plain[i]), qPrintable(QStringLiteral("printed at %1, %2 where the queue without margins prints at %3, %4")
-                                                             .arg(inks[i].x())
-                                                             .arg(inks[i].y())
-                                                             .arg(plain[i].x())
-                                                             .arg(plain[i].y())));
+            QVERIFY2(near(inks[i], plain[i]),
+                     qPrintable(landing(inks[i], plain[i]) + QStringLiteral(", where the queue without margins prints")));
     }
 
     // With a scale of 1.004 across, 200 mm between two values print as
