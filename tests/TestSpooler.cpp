@@ -38,6 +38,8 @@ TestSpooler::TestSpooler()
     // cupsd runs backends through its own helpers in ServerBin.
     QFile::link(QStringLiteral("/usr/lib/cups/daemon"), path(QStringLiteral("bin/daemon")));
     QFile::link(QStringLiteral("/usr/lib/cups/filter"), path(QStringLiteral("bin/filter")));
+    // Printers on the network (socket://) are reached through CUPS's own backend.
+    QFile::link(QStringLiteral("/usr/lib/cups/backend/socket"), path(QStringLiteral("bin/backend/socket")));
     writeFile(path(QStringLiteral("bin/backend/qmtest")), kBackend, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(path(QStringLiteral("cupsd.conf")),
               QStringLiteral("Listen %1\nBrowsing No\nLogLevel warn\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
@@ -82,13 +84,15 @@ TestSpooler::~TestSpooler()
     m_scheduler.waitForFinished();
 }
 
-void TestSpooler::AddQueue(const QString &name, const QStringList &driver) const
+void TestSpooler::AddQueue(const QString &name, const QStringList &driver, const QString &device) const
 {
     QProcess lpadmin;
     lpadmin.setProcessEnvironment(Environment());
-    lpadmin.start(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-p"), name, QStringLiteral("-v"),
-                                                         QStringLiteral("qmtest:") + path(QStringLiteral("jobs")),
-                                                         QStringLiteral("-E")} + driver);
+    lpadmin.start(QStringLiteral("lpadmin"),
+                  QStringList{QStringLiteral("-p"), name, QStringLiteral("-v"),
+                              device.isEmpty() ? QStringLiteral("qmtest:") + path(QStringLiteral("jobs")) : device,
+                              QStringLiteral("-E")}
+                      + driver);
     if (!lpadmin.waitForFinished() || lpadmin.exitCode() != 0)
         qFatal("the queue %s cannot be added: %s", qPrintable(name), lpadmin.readAllStandardError().constData());
 }

@@ -23,8 +23,9 @@ public:
     static QString Queue() { return QStringLiteral("Qm418TestQueue"); }
     // Adds a queue `name` whose jobs land in the same folder, through the
     // printer driver lpadmin's `driver` arguments give ("-P", a PPD, and
-    // options): what lands is then what the printer would receive.
-    void AddQueue(const QString &name, const QStringList &driver) const;
+    // options): what lands is then what the printer would receive. With a
+    // `device` URI (such as socket://127.0.0.1:PORT) they go there instead.
+    void AddQueue(const QString &name, const QStringList &driver, const QString &device = QString()) const;
     // The system environment speaking to this scheduler only.
     QProcessEnvironment Environment() const;
     // The files of the jobs printed so far, oldest first, once `count` of
