@@ -333,7 +333,7 @@ private slots:
             "<MMTop>6.35</MMTop><MMWidth>17.2</MMWidth><MMHeight>4.5</MMHeight><AutoSize>0</AutoSize><Text>户名</Text>"
             "</TQMLABEL><TQMLABEL><Name>Qm4</Name><MMLeft>5</MMLeft><MMTop>40.01</MMTop><Text>金额</Text></TQMLABEL>"
             "<TQMEDIT><Name>Qm1</Name><MMLeft>33.87</MMLeft><MMTop>10.05</MMTop><MMWidth>40.22</MMWidth>"
-            "<MMHeight>5.56</MMHeight></TQMEDIT><TQMCHECK><Name>Qm3</Name><MMLeft>120.12</MMLeft>"
+            "<MMHeight>5.56</MMHeight><Font.Name>宋体</Font.Name><Font.Size>10</Font.Size></TQMEDIT><TQMCHECK><Name>Qm3</Name><MMLeft>120.12</MMLeft>"
             "<MMTop>20.9</MMTop></TQMCHECK><PAGE><MMWidth>210.08</MMWidth><MMHeight>99.75</MMHeight></PAGE></PRINT>")));
         m_window->OpenLink(LinkNamed(bar(), QStringLiteral("银行"), QStringLiteral("进账单")));
         const QStringList written = millimetresIn(m_folder->read(path));
@@ -356,6 +356,8 @@ private slots:
             auto *edit = page->findChild<TQmControl *>(QStringLiteral("Qm1"));
             const MMRect bounds = edit->MMBounds();
             const QSize fullSize = edit->size();
+            const QLineEdit *typed = edit->findChild<QLineEdit *>();
+            const int fullText = typed->fontInfo().pixelSize();
             QWidget *under = edit->childAt(5, 5) ? edit->childAt(5, 5) : edit;
             const QPointF at = under->mapFrom(edit, QPointF(5, 5));
             const QPoint onPage = edit->mapTo(page, QPoint(5, 5));
@@ -372,6 +374,9 @@ private slots:
             QCOMPARE(shown->text(), QStringLiteral("缩放：150%"));
             QCOMPARE(edit->MMBounds(), bounds);
             QVERIFY(qAbs(edit->width() - fullSize.width() * 1.5) <= 3);
+            // What the clerk types grows with the field.
+            QVERIFY2(qAbs(typed->fontInfo().pixelSize() - fullText * 1.5) <= 1,
+                     qPrintable(QString("%1 -> %2").arg(fullText).arg(typed->fontInfo().pixelSize())));
             QVERIFY(qAbs(page->width() - MMToScreenPixels(Axis::Horizontal, 210.08) * 1.5) <= 1);
             QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
             QCOMPARE(page->Zoom(), 1.25);
