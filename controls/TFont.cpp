@@ -80,8 +80,20 @@ void TFont::apply(const QFont &font)
 {
     m_written = font;
     if (m_owner)
-        m_owner->setFont(zoomed(font, m_zoom));
+        show(zoomed(font, m_zoom));
     emit Changed();
+}
+
+// The owner and its inner widgets (a field's line edit, a drop-down's box)
+// take the font together: under an application style sheet (the skin) Qt
+// hands no font down from a widget to its styled children.
+void TFont::show(const QFont &font)
+{
+    m_owner->setFont(font);
+    const QFont shown = m_owner->font();
+    for (QWidget *inner : m_owner->findChildren<QWidget *>())
+        if (!inner->isWindow())
+            inner->setFont(shown);
 }
 
 void TFont::SetZoom(double zoom)
@@ -90,10 +102,7 @@ void TFont::SetZoom(double zoom)
         return;
     const QFont shown = font();
     m_zoom = zoom;
-    if (m_written || zoom != 1.0)
-        m_owner->setFont(zoomed(shown, zoom));
-    else
-        m_owner->setFont(QFont());
+    show(m_written || zoom != 1.0 ? zoomed(shown, zoom) : QFont());
 }
 
 QString TFont::Name() const

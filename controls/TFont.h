@@ -58,6 +58,7 @@ signals:
 
 private:
     void apply(const QFont &font);
+    void show(const QFont &font);
 
     QPointer<QWidget> m_owner;
     // What was written, once anything was; before that the owner's own

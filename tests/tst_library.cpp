@@ -352,6 +352,12 @@ private slots:
         TfrmPage *page = m_window->Page();
         const QLabel *shown = m_window->findChild<QLabel *>(QStringLiteral("lblZoom"));
         QCOMPARE(shown->text(), QStringLiteral("缩放：100%"));
+        // The program runs under its skin, an application style sheet, which
+        // changes how Qt hands a font down to a field's inner widgets.
+        struct Skin {
+            Skin() { qApp->setStyleSheet(QStringLiteral("QDialog { background: white; }")); }
+            ~Skin() { qApp->setStyleSheet(QString()); }
+        } skin;
         const QByteArray zoomed = editAndSave([&] {
             auto *edit = page->findChild<TQmControl *>(QStringLiteral("Qm1"));
             const MMRect bounds = edit->MMBounds();
