@@ -57,7 +57,7 @@ protected:
     {
         QLineEdit::focusOutEvent(event);
         update();
-        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        if (!IsWindowSwitch(event->reason()))
             m_owner->warnOfRefusal();
     }
 

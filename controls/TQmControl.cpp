@@ -47,6 +47,11 @@ bool IsPageLoading(const QWidget *control)
     return host && host->Loading();
 }
 
+bool IsWindowSwitch(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 const QImage &TargetMark()
 {
     return targetMark();

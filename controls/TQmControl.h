@@ -37,6 +37,10 @@ bool IsPageLoading(const QWidget *control);
 // letter case ignored, or nullptr.
 TQmControl *FindPageControl(const QWidget *control, const QString &name);
 
+// Whether the focus leaves a field only for a context menu or another
+// window: that is no leaving, and what was being typed stays as it is.
+bool IsWindowSwitch(Qt::FocusReason reason);
+
 // The marker painted on controls bound to a data object, "Pic/Target.png".
 const QImage &TargetMark();
 // Loads the family's shared pictures; throws QmError naming a missing file.

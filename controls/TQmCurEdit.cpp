@@ -17,12 +17,6 @@ namespace {
 // would print differently from what was typed.
 constexpr int kMaxTypedDigits = 15;
 
-// The focus moving to another window and back keeps what was being typed.
-bool isWindowSwitch(Qt::FocusReason reason)
-{
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -313,7 +307,7 @@ double TQmCurEdit::valueOfEntry(const QString &entry, bool negative) const
 
 void TQmCurEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!isWindowSwitch(event->reason()))
+    if (!IsWindowSwitch(event->reason()))
         m_replaceOnType = true;
     TQmControl::focusInEvent(event);
     update();
@@ -321,7 +315,7 @@ void TQmCurEdit::focusInEvent(QFocusEvent *event)
 
 void TQmCurEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (!isWindowSwitch(event->reason())) {
+    if (!IsWindowSwitch(event->reason())) {
         m_replaceOnType = false;
         m_entry = entryTextOf(m_value);
         m_negative = m_value < 0;

@@ -66,7 +66,7 @@ protected:
     // keeps the focus within its page.
     void focusOutEvent(QFocusEvent *event) override
     {
-        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        if (!IsWindowSwitch(event->reason()))
             m_owner->LeaveEdit();
         QLineEdit::focusOutEvent(event);
         update();
