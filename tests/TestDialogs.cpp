@@ -1,6 +1,8 @@
 #include "tests/TestDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -52,4 +54,10 @@ ModalAnswers::Answer PressKey(Qt::Key key, QString *text)
             *text = box->windowTitle() + QLatin1Char('|') + box->text();
         QTest::keyClick(dialog, key);
     };
+}
+
+void ChooseFile(QFileDialog *dialog, const QString &path)
+{
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog *>(dialog)->accept();
 }

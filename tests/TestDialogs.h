@@ -8,6 +8,14 @@
 #include <deque>
 #include <functional>
 
+class QFileDialog;
+
+// Chooses `path` in Qt's own file dialog and accepts it, as a clerk typing
+// the name would. (QFileDialog::selectFile leaves the name box alone while
+// that box has the focus, which it gets at a time of the window system's
+// choosing, so a chosen file could go unnoticed and the dialog stay open.)
+void ChooseFile(QFileDialog *dialog, const QString &path);
+
 // Runs `act` and answers the first message box that comes up meanwhile by
 // pressing `key` in it. Returns "caption|icon|text" of that box, empty when
 // none came up. The answering timer dies with the call, so it never fires

@@ -232,8 +232,7 @@ private slots:
         auto dialog = openDialog(kThree);
         const QString pdf = pdfPath(QStringLiteral("all"));
         ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
-            files->selectFile(pdf.chopped(4));
-            static_cast<QDialog *>(files)->accept();
+            ChooseFile(files, pdf.chopped(4));
         });
         MessageAnswers answers({});
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);

@@ -437,8 +437,7 @@ private slots:
         const QByteArray before = c.folder.read(QStringLiteral("Target.xml"));
         c.open(1, QStringLiteral("收款人"));
         ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
-            files->selectFile(c.folder.path(QStringLiteral("payees.csv")));
-            static_cast<QDialog *>(files)->accept();
+            ChooseFile(files, c.folder.path(QStringLiteral("payees.csv")));
         });
         // The question, then (when agreed) what was done.
         QString asked;
@@ -482,8 +481,7 @@ private slots:
         WriteZip(c.folder.path(QStringLiteral("payees.xlsx")), parts);
         c.open(1, QStringLiteral("收款人"));
         ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
-            files->selectFile(c.folder.path(QStringLiteral("payees.xlsx")));
-            static_cast<QDialog *>(files)->accept();
+            ChooseFile(files, c.folder.path(QStringLiteral("payees.xlsx")));
         });
         QStringList offered;
         ModalAnswer<QInputDialog> chooseSheet([&](QInputDialog *sheets) {

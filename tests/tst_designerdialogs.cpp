@@ -277,8 +277,7 @@ private slots:
         QStringList filters;
         ModalAnswer<QFileDialog> pick([&](QFileDialog *chooser) {
             filters = chooser->nameFilters();
-            chooser->selectFile(m_fixture->folder.path("scan.jpg"));
-            static_cast<QDialog *>(chooser)->accept();
+            ChooseFile(chooser, m_fixture->folder.path("scan.jpg"));
         });
         const QString message = AnsweringMessage([&] { QTest::mouseClick(dialog.btnSelect, Qt::LeftButton); });
         QVERIFY(pick.done());

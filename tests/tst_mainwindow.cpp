@@ -285,8 +285,7 @@ private slots:
         startWithFields();
         m_folder->write(QStringLiteral("list.csv"), QByteArray("Qm2,Qm3\r\nA,B\r\n"));
         ModalAnswer<QFileDialog> chooseFile([&](QFileDialog *files) {
-            files->selectFile(m_folder->path("list.csv"));
-            static_cast<QDialog *>(files)->accept();
+            ChooseFile(files, m_folder->path("list.csv"));
         });
         QStringList seen;
         ModalAnswer<TfrmBatchPrint> batch([&](TfrmBatchPrint *dialog) {
