@@ -28,7 +28,7 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     , m_panel(panel)
     , m_menu(new QMenu(page))
     , m_clipboard(new DesignClipboard(this))
-    , m_grid(new DesignGrid(page))
+    , m_grid(new DesignGrid(page, this))
     , m_arrangeBar(new QToolBar(page->window()))
 {
     m_panel->SetPage(page);

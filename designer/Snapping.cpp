@@ -165,8 +165,8 @@ FormLinesMM FormLinesOnPage(const TQmImage &form, const FormLines &lines)
     return onPage;
 }
 
-DesignGrid::DesignGrid(TfrmPage *page)
-    : QObject(page)
+DesignGrid::DesignGrid(TfrmPage *page, QObject *owner)
+    : QObject(owner)
     , m_page(page)
     , m_settings(ReadDesignerGrid())
 {

@@ -75,7 +75,7 @@ FormLinesMM FormLinesOnPage(const TQmImage &form, const FormLines &lines);
 class DesignGrid : public QObject {
     Q_OBJECT
 public:
-    explicit DesignGrid(TfrmPage *page);
+    DesignGrid(TfrmPage *page, QObject *owner);
     ~DesignGrid() override;
 
     const DesignerGrid &Settings() const { return m_settings; }
