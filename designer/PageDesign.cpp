@@ -472,21 +472,21 @@ void TPageDesign::Arrange(Arrangement how, const QString &step)
     const QList<TQmControl *> controls = selectedControls();
     if (controls.size() < FewestArranged(how))
         return;
-    QList<MMBox> boxes;
+    QList<MMRect> boxes;
     for (const TQmControl *control : controls)
-        boxes << MMBox{control->MMLeft(), control->MMTop(), control->MMWidth(), control->MMHeight(),
-                       control->CanResize()};
-    const QList<MMBox> arranged = Arranged(how, boxes, boxes.size() - 1);
+        boxes << control->MMBounds();
+    const QList<MMRect> arranged = Arranged(how, boxes, boxes.size() - 1);
     m_geometryBefore = geometries();
     // Only what changed is written: the others keep their millimetres as
     // they stand.
     for (qsizetype i = 0; i < controls.size(); ++i) {
         TQmControl *control = controls[i];
-        const MMBox &was = boxes[i];
-        const MMBox &now = arranged[i];
-        if (now.width != was.width)
+        const MMRect &was = boxes[i];
+        const MMRect &now = arranged[i];
+        // A check mark keeps its own size.
+        if (now.width != was.width && control->CanResize())
             control->setMMWidth(now.width);
-        if (now.height != was.height)
+        if (now.height != was.height && control->CanResize())
             control->setMMHeight(now.height);
         if (now.left != was.left)
             control->setMMLeft(now.left);
