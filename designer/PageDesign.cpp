@@ -40,8 +40,8 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     m_menu->addSeparator();
     m_menu->addActions(m_clipboard->Actions());
     page->addActions(m_clipboard->Actions());
-    createArrangeActions();
     createGridControls();
+    createArrangeActions();
     connect(this, &TPageDesign::ControlsChanged, m_grid, &DesignGrid::PlaceLayer);
 
     connect(page, &TfrmPage::EditModeChanged, this, &TPageDesign::SetEditMode);
@@ -396,11 +396,12 @@ void TPageDesign::createArrangeActions()
     connect(back, &QAction::triggered, this, [this] { Restack(false); });
 }
 
-// The grid's step, shown or not, and snapping: on the bar (a step list and
-// two switches) and in the page's menu under "网格"; both follow each other.
+// The grid's step, shown or not, and snapping: first on the bar (a step
+// list and two switches), so they show however narrow the window, and in
+// the page's menu under "网格"; both follow each other.
 void TPageDesign::createGridControls()
 {
-    m_arrangeBar->addSeparator();
+    m_menu->addSeparator();
     auto *caption = new QLabel(QStringLiteral("网格间距 "), m_arrangeBar);
     m_arrangeBar->addWidget(caption);
     auto *steps = new QComboBox(m_arrangeBar);
@@ -446,6 +447,7 @@ void TPageDesign::createGridControls()
             [this](QAction *action) { m_grid->SetStep(action->data().toDouble()); });
     connect(shown, &QAction::toggled, m_grid, &DesignGrid::SetShown);
     connect(snap, &QAction::toggled, m_grid, &DesignGrid::SetSnap);
+    m_arrangeBar->addSeparator();
 }
 
 void TPageDesign::enableArrangeActions()
