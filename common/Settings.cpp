@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -338,6 +339,26 @@ bool ReadCopyModalEdit()
 void WriteCopyModalEdit(bool editAtOnce)
 {
     WriteIniBool(QStringLiteral("CopyModal"), QStringLiteral("Edit"), editAtOnce);
+}
+
+DesignerGrid ReadDesignerGrid()
+{
+    const QString section = QStringLiteral("Designer");
+    DesignerGrid grid;
+    const double step = ReadIniNumber(section, QStringLiteral("GridStep"), grid.step);
+    if (std::find(std::begin(kGridSteps), std::end(kGridSteps), step) != std::end(kGridSteps))
+        grid.step = step;
+    grid.shown = ReadIniBool(section, QStringLiteral("ShowGrid"), grid.shown);
+    grid.snap = ReadIniBool(section, QStringLiteral("Snap"), grid.snap);
+    return grid;
+}
+
+void WriteDesignerGrid(const DesignerGrid &grid)
+{
+    const QString section = QStringLiteral("Designer");
+    WriteIniNumber(section, QStringLiteral("GridStep"), grid.step);
+    WriteIniBool(section, QStringLiteral("ShowGrid"), grid.shown);
+    WriteIniBool(section, QStringLiteral("Snap"), grid.snap);
 }
 
 } // namespace qm

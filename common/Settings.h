@@ -91,4 +91,17 @@ void WriteTreeShow(bool hidden);
 bool ReadCopyModalEdit();
 void WriteCopyModalEdit(bool editAtOnce);
 
+// The designer's millimetre grid, [Designer] "GridStep" (0.5, 1, 2 or 5;
+// anything else reads as 1), "ShowGrid" (default off) and "Snap" (dragged
+// edges snap to the grid, other controls and the form's lines; default on).
+struct DesignerGrid {
+    double step = 1;
+    bool shown = false;
+    bool snap = true;
+    bool operator==(const DesignerGrid &) const = default;
+};
+inline constexpr double kGridSteps[] = {0.5, 1, 2, 5};
+DesignerGrid ReadDesignerGrid();
+void WriteDesignerGrid(const DesignerGrid &grid);
+
 } // namespace qm

@@ -1,7 +1,5 @@
 #include "designer/Arrange.h"
 
-#include "common/Geometry.h"
-
 #include <algorithm>
 #include <numeric>
 
@@ -11,7 +9,7 @@ namespace {
 
 // Equal gaps along one axis: the boxes by position, the first and the last
 // staying put, the others laid between them in that order.
-void distribute(QList<MMBox> &boxes, double MMBox::*start, double MMBox::*length)
+void distribute(QList<MMRect> &boxes, double MMRect::*start, double MMRect::*length)
 {
     const qsizetype count = boxes.size();
     if (count < FewestArranged(Arrangement::DistributeHorizontally))
@@ -20,15 +18,15 @@ void distribute(QList<MMBox> &boxes, double MMBox::*start, double MMBox::*length
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return boxes[a].*start < boxes[b].*start; });
-    const MMBox &first = boxes[order.first()];
-    const MMBox &last = boxes[order.last()];
+    const MMRect &first = boxes[order.first()];
+    const MMRect &last = boxes[order.last()];
     double taken = 0;
-    for (const MMBox &box : std::as_const(boxes))
+    for (const MMRect &box : std::as_const(boxes))
         taken += box.*length;
     const double gap = (last.*start + last.*length - first.*start - taken) / double(count - 1);
     double at = first.*start;
     for (qsizetype index : std::as_const(order)) {
-        MMBox &box = boxes[index];
+        MMRect &box = boxes[index];
         const double next = at + box.*length + gap;
         box.*start = at;
         at = next;
@@ -42,34 +40,32 @@ int FewestArranged(Arrangement how)
     return how == Arrangement::DistributeHorizontally || how == Arrangement::DistributeVertically ? 3 : 2;
 }
 
-QList<MMBox> Arranged(Arrangement how, QList<MMBox> boxes, qsizetype key)
+QList<MMRect> Arranged(Arrangement how, QList<MMRect> boxes, qsizetype key)
 {
     if (key < 0 || key >= boxes.size())
         return boxes;
-    const MMBox k = boxes[key];
+    const MMRect k = boxes[key];
     const auto each = [&boxes](const auto &change) {
-        for (MMBox &box : boxes)
+        for (MMRect &box : boxes)
             change(box);
     };
     switch (how) {
-    case Arrangement::AlignLeft: each([&](MMBox &b) { b.left = k.left; }); break;
-    case Arrangement::AlignRight: each([&](MMBox &b) { b.left = k.left + k.width - b.width; }); break;
-    case Arrangement::AlignTop: each([&](MMBox &b) { b.top = k.top; }); break;
-    case Arrangement::AlignBottom: each([&](MMBox &b) { b.top = k.top + k.height - b.height; }); break;
+    case Arrangement::AlignLeft: each([&](MMRect &b) { b.left = k.left; }); break;
+    case Arrangement::AlignRight: each([&](MMRect &b) { b.left = k.left + k.width - b.width; }); break;
+    case Arrangement::AlignTop: each([&](MMRect &b) { b.top = k.top; }); break;
+    case Arrangement::AlignBottom: each([&](MMRect &b) { b.top = k.top + k.height - b.height; }); break;
     case Arrangement::AlignCentresHorizontally:
-        each([&](MMBox &b) { b.left = k.left + (k.width - b.width) / 2; });
+        each([&](MMRect &b) { b.left = k.left + (k.width - b.width) / 2; });
         break;
     case Arrangement::AlignCentresVertically:
-        each([&](MMBox &b) { b.top = k.top + (k.height - b.height) / 2; });
+        each([&](MMRect &b) { b.top = k.top + (k.height - b.height) / 2; });
         break;
-    case Arrangement::DistributeHorizontally: distribute(boxes, &MMBox::left, &MMBox::width); break;
-    case Arrangement::DistributeVertically: distribute(boxes, &MMBox::top, &MMBox::height); break;
+    case Arrangement::DistributeHorizontally: distribute(boxes, &MMRect::left, &MMRect::width); break;
+    case Arrangement::DistributeVertically: distribute(boxes, &MMRect::top, &MMRect::height); break;
     case Arrangement::SameWidth:
     case Arrangement::SameHeight:
     case Arrangement::SameSize:
-        each([&](MMBox &b) {
-            if (!b.resizable)
-                return;
+        each([&](MMRect &b) {
             if (how != Arrangement::SameHeight)
                 b.width = k.width;
             if (how != Arrangement::SameWidth)
@@ -77,7 +73,7 @@ QList<MMBox> Arranged(Arrangement how, QList<MMBox> boxes, qsizetype key)
         });
         break;
     }
-    each([](MMBox &b) {
+    each([](MMRect &b) {
         b.left = RoundMMReading(b.left);
         b.top = RoundMMReading(b.top);
         b.width = RoundMMReading(b.width);

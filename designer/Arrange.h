@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Geometry.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -25,19 +27,11 @@ enum class Arrangement {
     SameSize,
 };
 
-// A control's millimetre box; a box that cannot be resized keeps its size.
-struct MMBox {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    bool resizable = true;
-    friend bool operator==(const MMBox &, const MMBox &) = default;
-};
-
-// The boxes after the arrangement, relative to boxes[key], in the same order;
-// every value carries two decimals as a template stores it.
-QList<MMBox> Arranged(Arrangement how, QList<MMBox> boxes, qsizetype key);
+// The controls' millimetre boxes after the arrangement, relative to
+// boxes[key], in the same order; every value carries two decimals as a
+// template stores it. A control that keeps its own size (a check mark)
+// is given only its new place by the caller.
+QList<MMRect> Arranged(Arrangement how, QList<MMRect> boxes, qsizetype key);
 
 // How few controls an arrangement needs to change anything.
 int FewestArranged(Arrangement how);

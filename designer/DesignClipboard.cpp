@@ -10,6 +10,7 @@
 #include "controls/TQmControl.h"
 #include "designer/DesignCommands.h"
 #include "designer/PageDesign.h"
+#include "designer/Snapping.h"
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "rtti/ControlDescription.h"
@@ -126,11 +127,11 @@ void shift(const QList<QDomElement> &elements, const QString &path, double by)
 }
 
 // The corner goes to `to`, or a step further than it was.
-void place(const QList<QDomElement> &elements, const QString &path, std::optional<double> to)
+void place(const QList<QDomElement> &elements, const QString &path, std::optional<double> to, double step)
 {
     const std::optional<double> least = leastOf(elements, path);
     if (least)
-        shift(elements, path, to ? *to - *least : kPasteStepMM);
+        shift(elements, path, to ? *to - *least : step);
 }
 
 } // namespace
@@ -179,7 +180,8 @@ QDomDocument ControlsFromMimeData(const QMimeData *data)
     return doc;
 }
 
-QList<TQmControl *> PasteControls(TfrmPage &page, const QDomDocument &source, std::optional<QPointF> atMM)
+QList<TQmControl *> PasteControls(TfrmPage &page, const QDomDocument &source, std::optional<QPointF> atMM,
+                                  double stepMM)
 {
     QDomDocument doc = source.cloneNode(true).toDocument();
     QDomElement root = doc.documentElement();
@@ -193,8 +195,8 @@ QList<TQmControl *> PasteControls(TfrmPage &page, const QDomDocument &source, st
         throw QmError(QStringLiteral("无法粘贴：模板中的控件将超过%1个。").arg(kMaxDocumentControls));
 
     renameControls(elements, page.NewControlNames(int(elements.size())));
-    place(elements, QStringLiteral("MMLeft"), atMM ? std::optional<double>(atMM->x()) : std::nullopt);
-    place(elements, QStringLiteral("MMTop"), atMM ? std::optional<double>(atMM->y()) : std::nullopt);
+    place(elements, QStringLiteral("MMLeft"), atMM ? std::optional<double>(atMM->x()) : std::nullopt, stepMM);
+    place(elements, QStringLiteral("MMTop"), atMM ? std::optional<double>(atMM->y()) : std::nullopt, stepMM);
 
     // Every value is tried on a page of its own first, so that a refused
     // one leaves the clerk's page as it was.
@@ -305,7 +307,7 @@ void DesignClipboard::paste(const QDomDocument &doc, std::optional<QPointF> atMM
     TfrmPage *page = m_design->Page();
     QList<TQmControl *> pasted;
     try {
-        pasted = PasteControls(*page, doc, atMM);
+        pasted = PasteControls(*page, doc, atMM, m_design->Grid()->Step());
     } catch (const QmError &error) {
         ShowHint(page->window(), error.message());
         return;

@@ -15,11 +15,6 @@ class TfrmPage;
 class TPageDesign;
 class TQmControl;
 
-// How far a paste that does not go to the pointer, and a duplicate, move
-// the controls from where their originals stand, in millimetres. It will be
-// the grid's step once there is a grid.
-constexpr double kPasteStepMM = 1.0;
-
 // The clipboard's own kind of data: controls as a template document holds
 // them. Another running copy of the program reads it back.
 inline constexpr char kControlsMimeType[] = "application/x-qm418print-controls";
@@ -45,11 +40,12 @@ QDomDocument ControlsFromMimeData(const QMimeData *data);
 // groups, the capitals of a money grid) follow their new names, and
 // bindings and sync groups keep only the members pasted with them. The
 // controls' top left corner goes to `atMM` (page millimetres) or, without
-// it, kPasteStepMM right of and below where it was. They come last in the
+// it, `stepMM` (the grid's step) right of and below where it was. They come last in the
 // Enter order. Throws QmError, with the page as it was, when a value does
 // not fit its property or the page would hold more controls than a
 // document may.
-QList<TQmControl *> PasteControls(TfrmPage &page, const QDomDocument &doc, std::optional<QPointF> atMM);
+QList<TQmControl *> PasteControls(TfrmPage &page, const QDomDocument &doc, std::optional<QPointF> atMM,
+                                  double stepMM);
 
 // The edit-mode commands 剪切, 复制, 粘贴 and 创建副本 (Ctrl+X, Ctrl+C,
 // Ctrl+V, Ctrl+D) on the designer's selection, each change one step. Their

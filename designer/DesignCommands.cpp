@@ -97,11 +97,24 @@ void DesignCommand::redo()
 }
 
 GeometryCommand::GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, MMRect> before,
-                                 QHash<QString, MMRect> after, AfterStep afterStep)
+                                 QHash<QString, MMRect> after, AfterStep afterStep, bool merges)
     : DesignCommand(page, text, std::move(afterStep))
     , m_before(std::move(before))
     , m_after(std::move(after))
+    , m_merges(merges)
 {
+}
+
+bool GeometryCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const GeometryCommand *>(other);
+    if (!next->m_merges || next->text() != text() || next->m_after.size() != m_after.size())
+        return false;
+    for (auto it = next->m_after.cbegin(); it != next->m_after.cend(); ++it)
+        if (!m_after.contains(it.key()))
+            return false;
+    m_after = next->m_after;
+    return true;
 }
 
 void GeometryCommand::apply(const QHash<QString, MMRect> &bounds)

@@ -56,8 +56,12 @@ private:
 // Controls moved or resized: their bounds before and after, by name.
 class GeometryCommand : public DesignCommand {
 public:
+    // `merges`: a run of such steps of one name over the same controls
+    // (arrow keys pressed one after another) is one step.
     GeometryCommand(TfrmPage &page, const QString &text, QHash<QString, MMRect> before, QHash<QString, MMRect> after,
-                    AfterStep afterStep);
+                    AfterStep afterStep, bool merges = false);
+    int id() const override { return m_merges ? 2 : -1; }
+    bool mergeWith(const QUndoCommand *other) override;
 
 protected:
     void Undo() override { apply(m_before); }
@@ -67,6 +71,7 @@ private:
     void apply(const QHash<QString, MMRect> &bounds);
     QHash<QString, MMRect> m_before;
     QHash<QString, MMRect> m_after;
+    bool m_merges;
 };
 
 // One property of a control (or of the page, name empty) edited in the

@@ -3,6 +3,7 @@
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
 #include "designer/PanelReactions.h"
+#include "designer/Snapping.h"
 #include "page/Unt_Page.h"
 
 #include <QApplication>
@@ -51,6 +52,15 @@ bool isCorner(int position)
 bool isArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
+
+MMRect united(const MMRect &a, const MMRect &b)
+{
+    const double left = std::min(a.left, b.left);
+    const double top = std::min(a.top, b.top);
+    const double right = std::max(a.left + a.width, b.left + b.width);
+    const double bottom = std::max(a.top + a.height, b.top + b.height);
+    return MMRect{left, top, right - left, bottom - top};
 }
 
 bool isInputEvent(QEvent::Type type)
@@ -110,6 +120,9 @@ void TGrabHandle::mousePressEvent(QMouseEvent *event)
     m_designer->ChangeStarting();
     m_designer->SetDragging(true);
     m_designer->SetLastMousePoint(event->globalPosition().toPoint());
+    m_free = m_control->geometry();
+    if (DesignGrid *grid = m_designer->Grid())
+        grid->BeginDrag({m_control.data()});
 }
 
 void TGrabHandle::mouseMoveEvent(QMouseEvent *event)
@@ -125,7 +138,7 @@ void TGrabHandle::mouseMoveEvent(QMouseEvent *event)
         return;
     if (!resizable(m_control))
         return;
-    QRect bounds = m_control->geometry();
+    QRect bounds = m_free;
     // Corners apply their horizontal part first, then the vertical one; an
     // axis that would leave the control narrower than 2 pixels is not applied
     // and its last point stays, so later steps are measured from there.
@@ -143,10 +156,40 @@ void TGrabHandle::mouseMoveEvent(QMouseEvent *event)
         bounds.setHeight(bounds.height() - dy);
         last.setY(cursor.y());
     }
+    m_free = bounds;
     m_control->setGeometry(bounds);
+    auto *control = qobject_cast<TQmControl *>(m_control.data());
+    if (control && !(event->modifiers() & Qt::AltModifier))
+        snapEdges(control);
+    else if (DesignGrid *grid = m_designer->Grid())
+        grid->EndDrag();
     m_designer->SetLastMousePoint(last);
+    bounds = m_control->geometry();
     if (m_designer->OnHandleResize)
         m_designer->OnHandleResize(m_control, m_position, bounds.width(), bounds.height(), bounds.left(), bounds.top());
+}
+
+void TGrabHandle::snapEdges(TQmControl *control)
+{
+    DesignGrid *grid = m_designer->Grid();
+    if (!grid)
+        return;
+    const MMRect was = control->MMBounds();
+    double left = was.left;
+    double right = was.left + was.width;
+    double top = was.top;
+    double bottom = was.top + was.height;
+    if (leftEdge())
+        left = std::min(grid->SnapEdge(Axis::Horizontal, left, false), right - TDesignerHook::kFineStepMM);
+    else if (rightEdge())
+        right = std::max(grid->SnapEdge(Axis::Horizontal, right, false), left + TDesignerHook::kFineStepMM);
+    if (topEdge())
+        top = std::min(grid->SnapEdge(Axis::Vertical, top, false), bottom - TDesignerHook::kFineStepMM);
+    else if (bottomEdge())
+        bottom = std::max(grid->SnapEdge(Axis::Vertical, bottom, false), top + TDesignerHook::kFineStepMM);
+    const MMRect snapped{left, top, right - left, bottom - top};
+    if (snapped != was)
+        control->SetMMBounds(snapped);
 }
 
 void TGrabHandle::mouseReleaseEvent(QMouseEvent *)
@@ -154,6 +197,8 @@ void TGrabHandle::mouseReleaseEvent(QMouseEvent *)
     if (!m_pressed)
         return;
     m_pressed = false;
+    if (DesignGrid *grid = m_designer->Grid())
+        grid->EndDrag();
     m_designer->SetDragging(false);
     m_designer->ChangeDone(QStringLiteral("调整大小"));
 }
@@ -364,15 +409,22 @@ void TDesignerHook::ChangeStarting()
         OnChangeStarting();
 }
 
-void TDesignerHook::ChangeDone(const QString &step)
+void TDesignerHook::ChangeDone(const QString &step, bool byKey)
 {
     if (OnChangeDone)
-        OnChangeDone(step);
+        OnChangeDone(step, byKey);
 }
 
+// During a drag the handles stay hidden until the release.
 void TDesignerHook::redrawShownHandles()
 {
-    RedrawHandles(true);
+    if (!m_dragging)
+        RedrawHandles(true);
+}
+
+double TDesignerHook::GridStep() const
+{
+    return m_grid ? m_grid->Step() : 1.0;
 }
 
 void TDesignerHook::SetDragging(bool on)
@@ -438,9 +490,11 @@ bool TDesignerHook::IsDesignMsg(QWidget *receiver, QEvent *event)
         DesignKeyDown(sender, key->key(), key->modifiers());
         break;
     }
-    case QEvent::MouseMove:
-        DesignMouseMove(sender, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        DesignMouseMove(sender, mouse->globalPosition().toPoint(), mouse->modifiers());
         break;
+    }
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
@@ -513,6 +567,17 @@ void TDesignerHook::pressSelects(QWidget *sender, Qt::KeyboardModifiers shift, c
     const QWidget *area = sender->parentWidget();
     m_confinement = area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size()) : QRect();
     m_lastPoint = confined(global);
+    m_dragOrigin = m_lastPoint;
+    m_dragStart.clear();
+    QList<QWidget *> moving;
+    for (TQmControl *control : selectedControls()) {
+        const MMRect box = control->MMBounds();
+        m_dragBox = m_dragStart.isEmpty() ? box : united(m_dragBox, box);
+        m_dragStart << qMakePair(QPointer<TQmControl>(control), box);
+        moving << control;
+    }
+    if (m_grid)
+        m_grid->BeginDrag(moving);
 }
 
 // The clerk's empty page is often the scanned form lying over all of it.
@@ -594,7 +659,7 @@ void TDesignerHook::endBand()
     delete m_band.data();
 }
 
-void TDesignerHook::DesignMouseMove(QWidget *sender, const QPoint &global)
+void TDesignerHook::DesignMouseMove(QWidget *sender, const QPoint &global, Qt::KeyboardModifiers shift)
 {
     if (m_bandSender) {
         trackBand(global);
@@ -604,15 +669,17 @@ void TDesignerHook::DesignMouseMove(QWidget *sender, const QPoint &global)
     if (isPage(sender) || !m_dragging)
         return;
     const QPoint cursor = confined(global);
-    const QPoint step = cursor - m_lastPoint;
-    const QList<QWidget *> selection = Selection();
-    for (auto it = selection.crbegin(); it != selection.crend(); ++it) {
-        QWidget *control = *it;
-        if (control->parentWidget() == sender->parentWidget())
-            control->move(control->pos() + step);
-        else
+    for (QWidget *control : Selection())
+        if (control->parentWidget() != sender->parentWidget())
             Deselect(control);
-    }
+    const ViewScale scale = m_page->Scale();
+    QPointF delta(scale.MM(Axis::Horizontal, cursor.x() - m_dragOrigin.x()),
+                  scale.MM(Axis::Vertical, cursor.y() - m_dragOrigin.y()));
+    if (m_grid)
+        delta = m_grid->SnapMove(m_dragBox, delta, shift & Qt::AltModifier);
+    for (const auto &[control, start] : std::as_const(m_dragStart))
+        if (control && IsSelected(control))
+            control->SetMMBounds(MMRect{start.left + delta.x(), start.top + delta.y(), start.width, start.height});
     m_lastPoint = cursor;
     if (OnControlsMoved)
         OnControlsMoved(sender, SelectionCount());
@@ -627,6 +694,9 @@ void TDesignerHook::DesignMouseUp(QWidget *sender, Qt::MouseButton, Qt::Keyboard
     if (m_dragging) {
         m_confinement = QRect();
         m_dragTarget = nullptr;
+        m_dragStart.clear();
+        if (m_grid)
+            m_grid->EndDrag();
         SetDragging(false);
         ChangeDone(QStringLiteral("移动控件"));
     }
@@ -649,59 +719,62 @@ void TDesignerHook::DesignKeyDown(QWidget *, int key, Qt::KeyboardModifiers shif
             ShowProperties(m_page);
         return;
     }
+    // Keys pressed during a drag (Alt to drag freely) leave its step whole.
+    if (!isArrow(key) || m_dragging || selectedControls().isEmpty())
+        return;
     ChangeStarting();
-    const bool ctrl = shift & Qt::ControlModifier;
-    if (SelectionCount() == 0 || !(ctrl || (shift & Qt::ShiftModifier)) || key == Qt::Key_Shift
-        || key == Qt::Key_Control)
-        return;
-    if (SelectionCount() == 1 && isPage(Selected(0)))
-        return;
-    if (ctrl) {
-        moveSelectionByKey(key);
-        if (OnControlsMoved)
-            OnControlsMoved(Selected(SelectionCount() - 1), SelectionCount());
-        ChangeDone(QStringLiteral("移动控件"));
+    // Ctrl moves a tenth of a millimetre at any zoom, and wins over Shift as
+    // it always has; Shift sizes, plain arrows move, by one grid step.
+    if (!(shift & Qt::ControlModifier) && (shift & Qt::ShiftModifier)) {
+        resizeSelectionByKey(key, GridStep());
+        if (SelectionCount() == 1)
+            RunReactions(Selected(0), QStringLiteral("Resize"));
+        ChangeDone(QStringLiteral("调整大小"), true);
         return;
     }
-    resizeSelectionByKey(key);
-    if (SelectionCount() == 1)
-        RunReactions(Selected(0), QStringLiteral("Resize"));
-    ChangeDone(QStringLiteral("调整大小"));
+    moveSelectionByKey(key, shift & Qt::ControlModifier ? kFineStepMM : GridStep());
+    if (OnControlsMoved)
+        OnControlsMoved(KeyControl(), SelectionCount());
+    ChangeDone(QStringLiteral("移动控件"), true);
 }
 
-void TDesignerHook::moveSelectionByKey(int key)
+QList<TQmControl *> TDesignerHook::selectedControls() const
 {
-    if (!isArrow(key))
-        return;
-    RedrawHandles(false);
-    const QPoint step(key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0,
-                      key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0);
-    for (QWidget *control : Selection())
-        if (!isPage(control))
-            control->move(control->pos() + step);
-    RedrawHandles(true);
+    QList<TQmControl *> controls;
+    for (QWidget *selected : Selection())
+        if (auto *control = qobject_cast<TQmControl *>(selected); control && !isPage(control))
+            controls << control;
+    return controls;
 }
 
-void TDesignerHook::resizeSelectionByKey(int key)
+void TDesignerHook::moveSelectionByKey(int key, double step)
 {
-    if (!isArrow(key))
-        return;
-    RedrawHandles(false);
-    for (QWidget *control : Selection()) {
-        if (isPage(control))
-            continue;
-        QSize size = control->size();
-        if (key == Qt::Key_Left && size.width() - 1 > 1)
-            size.rwidth() -= 1;
-        else if (key == Qt::Key_Up && size.height() - 1 > 1)
-            size.rheight() -= 1;
+    const double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
+    const double dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
+    for (TQmControl *control : selectedControls()) {
+        MMRect box = control->MMBounds();
+        box.left += dx;
+        box.top += dy;
+        control->SetMMBounds(box);
+    }
+}
+
+// Left and up make the controls smaller, never below one step. Keys size
+// check marks too, which their handles do not.
+void TDesignerHook::resizeSelectionByKey(int key, double step)
+{
+    for (TQmControl *control : selectedControls()) {
+        MMRect box = control->MMBounds();
+        if (key == Qt::Key_Left && box.width - step >= step)
+            box.width -= step;
+        else if (key == Qt::Key_Up && box.height - step >= step)
+            box.height -= step;
         else if (key == Qt::Key_Right)
-            size.rwidth() += 1;
+            box.width += step;
         else if (key == Qt::Key_Down)
-            size.rheight() += 1;
-        control->resize(size);
+            box.height += step;
+        control->SetMMBounds(box);
     }
-    RedrawHandles(true);
 }
 
 void TDesignerHook::DeleteSelection(const QString &step)

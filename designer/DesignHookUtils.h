@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Geometry.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -12,8 +14,10 @@
 
 namespace qm {
 
+class DesignGrid;
 class TDesignerHook;
 class TfrmPage;
+class TQmControl;
 
 // One of the eight small squares around a selected control (three for the
 // page itself) that resize it when dragged. It lies on the control's parent,
@@ -46,6 +50,8 @@ private:
     bool rightEdge() const { return m_position >= 2 && m_position <= 4; }
     bool topEdge() const { return m_position <= 2; }
     bool bottomEdge() const { return m_position >= 4 && m_position <= 6; }
+    // The dragged edges of a field control onto what they snap to.
+    void snapEdges(TQmControl *control);
 
     TDesignerHook *m_designer;
     QPointer<QWidget> m_control;
@@ -54,6 +60,10 @@ private:
     int m_position;
     QColor m_color = Qt::black;
     bool m_pressed = false;
+    // Where the pointer alone has put the control: snapping shows it
+    // elsewhere, and the next step goes on from here, so an edge leaves a
+    // line once the pointer is far enough away.
+    QRect m_free;
 };
 
 // Owns every grab handle of one designer; freeing it frees them all.
@@ -89,6 +99,14 @@ public:
     ~TDesignerHook() override;
 
     TfrmPage *Page() const { return m_page; }
+
+    // The grid the selection snaps to while dragged and whose step the
+    // arrow keys move by; without one nothing snaps and keys move 1 mm.
+    void SetGrid(DesignGrid *grid) { m_grid = grid; }
+    DesignGrid *Grid() const { return m_grid; }
+    double GridStep() const;
+    // Ctrl with the arrow keys moves or sizes by this at any zoom.
+    static constexpr double kFineStepMM = 0.1;
 
     // Appends the page or one of its field controls to the selection with its
     // handles; anything else, or a control already selected, is left alone.
@@ -138,8 +156,9 @@ public:
     std::function<void(QWidget *control)> ShowProperties;
     // A gesture that changed the page is over (a drag, a handle drag, a key
     // step, a deletion): one step for undo, named in the clerk's words.
-    std::function<void(const QString &step)> OnChangeDone;
-    void ChangeDone(const QString &step);
+    // A run of key steps of the same kind may be taken back as one (byKey).
+    std::function<void(const QString &step, bool byKey)> OnChangeDone;
+    void ChangeDone(const QString &step, bool byKey = false);
     // A press or a key may begin such a gesture: what the page is now is
     // what a step would go back to.
     std::function<void()> OnChangeStarting;
@@ -153,7 +172,7 @@ signals:
 protected:
     virtual void DesignMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &global);
     virtual void DesignMouseUp(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift);
-    virtual void DesignMouseMove(QWidget *sender, const QPoint &global);
+    virtual void DesignMouseMove(QWidget *sender, const QPoint &global, Qt::KeyboardModifiers shift);
     virtual void DesignKeyDown(QWidget *sender, int key, Qt::KeyboardModifiers shift);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -185,8 +204,10 @@ private:
     void selectInBand(const QRect &band, bool adding);
     void endBand();
     void deleteSelection();
-    void moveSelectionByKey(int key);
-    void resizeSelectionByKey(int key);
+    // The selected field controls by `step` millimetres along the arrow.
+    void moveSelectionByKey(int key, double step);
+    void resizeSelectionByKey(int key, double step);
+    QList<TQmControl *> selectedControls() const;
 
     TfrmPage *m_page;
     TGrabHandleManager m_handles;
@@ -196,6 +217,13 @@ private:
     QPoint m_pressPoint;
     QRect m_confinement;
     bool m_dragging = false;
+    // A drag moves the controls from where the press found them, so its
+    // snapping never adds up: where each stood, their joint box, and the
+    // point the drag is measured from.
+    QList<QPair<QPointer<TQmControl>, MMRect>> m_dragStart;
+    MMRect m_dragBox;
+    QPoint m_dragOrigin;
+    DesignGrid *m_grid = nullptr;
     // The press that may begin a frame: where it hit, with which keys.
     QPointer<QWidget> m_bandSender;
     Qt::KeyboardModifiers m_bandKeys;

@@ -7,12 +7,16 @@
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
 #include "designer/PanelReactions.h"
+#include "designer/Snapping.h"
 #include "designer/Unt_AttrSet.h"
 #include "designer/Unt_SetTabOrder.h"
 #include "page/TDrawPanel.h"
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 
@@ -24,6 +28,7 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     , m_panel(panel)
     , m_menu(new QMenu(page))
     , m_clipboard(new DesignClipboard(this))
+    , m_grid(new DesignGrid(page, this))
     , m_arrangeBar(new QToolBar(page->window()))
 {
     m_panel->SetPage(page);
@@ -35,7 +40,9 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     m_menu->addSeparator();
     m_menu->addActions(m_clipboard->Actions());
     page->addActions(m_clipboard->Actions());
+    createGridControls();
     createArrangeActions();
+    connect(this, &TPageDesign::ControlsChanged, m_grid, &DesignGrid::PlaceLayer);
 
     connect(page, &TfrmPage::EditModeChanged, this, &TPageDesign::SetEditMode);
     connect(page, &TfrmPage::Cleared, this, [this] {
@@ -92,13 +99,18 @@ void TPageDesign::SetEditMode(bool on)
         m_designer->OnHandleResize = [this](QWidget *control, int, int, int, int, int) { HandleResize(control); };
         m_designer->OnControlDeleting = [this](QWidget *control, int) { ControlDeleting(control); };
         m_designer->OnChangeStarting = [this] { m_geometryBefore = geometries(); };
-        m_designer->OnChangeDone = [this](const QString &step) {
-            if (m_deleting.isNull())
-                commitGeometry(step);
-            else
+        m_designer->OnChangeDone = [this](const QString &step, bool byKey) {
+            if (!m_deleting.isNull()) {
                 push(new ControlsCommand(*m_page, step, false, std::exchange(m_deleting, QDomDocument()),
                                          m_deletingOrder, [this] { afterStep(); }));
+                return;
+            }
+            commitGeometry(step, byKey);
+            // The rows show where the keys put the controls.
+            if (byKey)
+                m_panel->Refresh();
         };
+        m_designer->SetGrid(m_grid);
         m_designer->ShowProperties = [this](QWidget *control) { m_panel->ShowProperties(control); };
         connect(m_designer, &TDesignerHook::ControlSelected, this, &TPageDesign::SelectionChanged);
         connect(m_designer, &TDesignerHook::SelectionChanged, this, &TPageDesign::enableArrangeActions);
@@ -106,6 +118,7 @@ void TPageDesign::SetEditMode(bool on)
         delete m_designer.data();
     }
     m_clipboard->SetEnabled(on);
+    m_grid->SetEditing(on);
     m_undo.clear();
     m_geometryBefore = geometries();
     m_panel->SetDesigner(m_designer);
@@ -205,7 +218,7 @@ QHash<QString, MMRect> TPageDesign::geometries() const
     return bounds;
 }
 
-void TPageDesign::commitGeometry(const QString &step)
+void TPageDesign::commitGeometry(const QString &step, bool merges)
 {
     const QHash<QString, MMRect> now = geometries();
     QHash<QString, MMRect> before;
@@ -219,7 +232,7 @@ void TPageDesign::commitGeometry(const QString &step)
     }
     if (before.isEmpty())
         return;
-    push(new GeometryCommand(*m_page, step, before, after, [this] { afterStep(); }));
+    push(new GeometryCommand(*m_page, step, before, after, [this] { afterStep(); }, merges));
 }
 
 void TPageDesign::edited(QObject *control, const QString &path, const QString &before, const QString &after)
@@ -383,6 +396,60 @@ void TPageDesign::createArrangeActions()
     connect(back, &QAction::triggered, this, [this] { Restack(false); });
 }
 
+// The grid's step, shown or not, and snapping: first on the bar (a step
+// list and two switches), so they show however narrow the window, and in
+// the page's menu under "网格"; both follow each other.
+void TPageDesign::createGridControls()
+{
+    m_menu->addSeparator();
+    auto *caption = new QLabel(QStringLiteral("网格间距 "), m_arrangeBar);
+    m_arrangeBar->addWidget(caption);
+    auto *steps = new QComboBox(m_arrangeBar);
+    steps->setObjectName(QStringLiteral("cmbGridStep"));
+    steps->setFocusPolicy(Qt::NoFocus);
+    m_arrangeBar->addWidget(steps);
+    QMenu *menu = m_menu->addMenu(QStringLiteral("网格"));
+    menu->setObjectName(QStringLiteral("mnuGrid"));
+    auto *shown = new QAction(QStringLiteral("显示网格"), this);
+    shown->setObjectName(QStringLiteral("actShowGrid"));
+    auto *snap = new QAction(QStringLiteral("吸附"), this);
+    snap->setObjectName(QStringLiteral("actSnap"));
+    snap->setToolTip(QStringLiteral("吸附到网格、其他控件和底图的线条（按住 Alt 拖动不吸附）"));
+    for (QAction *action : {shown, snap}) {
+        action->setCheckable(true);
+        m_arrangeBar->addAction(action);
+        menu->addAction(action);
+    }
+    menu->addSeparator();
+    auto *stepGroup = new QActionGroup(this);
+    for (const double step : kGridSteps) {
+        const QString text = QStringLiteral("%1 毫米").arg(step);
+        steps->addItem(text, step);
+        QAction *action = menu->addAction(text);
+        action->setCheckable(true);
+        action->setData(step);
+        stepGroup->addAction(action);
+    }
+    const auto follow = [this, steps, shown, snap, stepGroup] {
+        const DesignerGrid &grid = m_grid->Settings();
+        steps->setCurrentIndex(steps->findData(grid.step));
+        shown->setChecked(grid.shown);
+        snap->setChecked(grid.snap);
+        for (QAction *action : stepGroup->actions())
+            action->setChecked(action->data().toDouble() == grid.step);
+    };
+    follow();
+    connect(m_grid, &DesignGrid::SettingsChanged, this, follow);
+    connect(steps, &QComboBox::activated, this, [this, steps](int index) {
+        m_grid->SetStep(steps->itemData(index).toDouble());
+    });
+    connect(stepGroup, &QActionGroup::triggered, this,
+            [this](QAction *action) { m_grid->SetStep(action->data().toDouble()); });
+    connect(shown, &QAction::toggled, m_grid, &DesignGrid::SetShown);
+    connect(snap, &QAction::toggled, m_grid, &DesignGrid::SetSnap);
+    m_arrangeBar->addSeparator();
+}
+
 void TPageDesign::enableArrangeActions()
 {
     // Only the page and its field controls are ever selected.
@@ -407,21 +474,21 @@ void TPageDesign::Arrange(Arrangement how, const QString &step)
     const QList<TQmControl *> controls = selectedControls();
     if (controls.size() < FewestArranged(how))
         return;
-    QList<MMBox> boxes;
+    QList<MMRect> boxes;
     for (const TQmControl *control : controls)
-        boxes << MMBox{control->MMLeft(), control->MMTop(), control->MMWidth(), control->MMHeight(),
-                       control->CanResize()};
-    const QList<MMBox> arranged = Arranged(how, boxes, boxes.size() - 1);
+        boxes << control->MMBounds();
+    const QList<MMRect> arranged = Arranged(how, boxes, boxes.size() - 1);
     m_geometryBefore = geometries();
     // Only what changed is written: the others keep their millimetres as
     // they stand.
     for (qsizetype i = 0; i < controls.size(); ++i) {
         TQmControl *control = controls[i];
-        const MMBox &was = boxes[i];
-        const MMBox &now = arranged[i];
-        if (now.width != was.width)
+        const MMRect &was = boxes[i];
+        const MMRect &now = arranged[i];
+        // A check mark keeps its own size.
+        if (now.width != was.width && control->CanResize())
             control->setMMWidth(now.width);
-        if (now.height != was.height)
+        if (now.height != was.height && control->CanResize())
             control->setMMHeight(now.height);
         if (now.left != was.left)
             control->setMMLeft(now.left);

@@ -17,6 +17,7 @@ class QWidget;
 namespace qm {
 
 class DesignClipboard;
+class DesignGrid;
 class TfrmAttrSet;
 class TfrmPage;
 
@@ -35,6 +36,9 @@ public:
     TDesignerHook *Designer() const { return m_designer; }
     TfrmPage *Page() const { return m_page; }
     DesignClipboard *Clipboard() const { return m_clipboard; }
+    // The millimetre grid and snapping, with their controls on the
+    // arrangement bar and in the page's menu ("网格").
+    DesignGrid *Grid() const { return m_grid; }
     QMenu *pmTabOrder() const { return m_menu; }
 
     // Enter order and select all, the items of pmTabOrder.
@@ -77,7 +81,7 @@ signals:
 private:
     QHash<QString, MMRect> geometries() const;
     // Pushes the controls moved or resized since the last step as one step.
-    void commitGeometry(const QString &step);
+    void commitGeometry(const QString &step, bool merges = false);
     void push(QUndoCommand *command);
     void afterStep();
     void collectDeleted(QWidget *control);
@@ -91,6 +95,7 @@ private:
     void selectPage();
     void createArrangeActions();
     QAction *addArrangeAction(const QString &name, const QString &objectName, const QKeySequence &key);
+    void createGridControls();
     void enableArrangeActions();
     // The selected field controls, the key control last.
     QList<TQmControl *> selectedControls() const;
@@ -100,6 +105,7 @@ private:
     QPointer<TDesignerHook> m_designer;
     QMenu *m_menu;
     DesignClipboard *m_clipboard;
+    DesignGrid *m_grid;
     QToolBar *m_arrangeBar;
     QHash<QAction *, int> m_fewestSelected;
     QUndoStack m_undo;

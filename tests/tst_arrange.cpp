@@ -1,4 +1,5 @@
 #include "common/Geometry.h"
+#include "common/Settings.h"
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
 #include "designer/DesignHookUtils.h"
@@ -95,6 +96,9 @@ private slots:
         m_fixture = std::make_unique<PageFixture>();
         m_page = m_fixture->page;
         m_page->resize(800, 600);
+        // These drags land where the pointer alone puts them: snapping
+        // has a suite of its own (tst_snapping).
+        WriteDesignerGrid(DesignerGrid{1, false, false});
         m_panel = new TfrmAttrSet(m_fixture->view.get());
         m_design = new TPageDesign(m_page, m_panel);
         m_page->SetEditMode(true);

@@ -1,6 +1,7 @@
 #include "controls/TQmCheck.h"
 #include "controls/TQmControl.h"
 #include "controls/ControlValue.h"
+#include "common/Settings.h"
 #include "designer/DesignClipboard.h"
 #include "designer/DesignHookUtils.h"
 #include "designer/ObjectList.h"
@@ -9,6 +10,7 @@
 #include "designer/Unt_SelectImage.h"
 #include "designer/Unt_SetTabOrder.h"
 #include "designer/PageDesign.h"
+#include "designer/Snapping.h"
 #include "designer/Unt_AttrSet.h"
 #include "page/PrintPipeline.h"
 #include "page/TDrawPanel.h"
@@ -92,7 +94,7 @@ class TestDesigner : public QObject {
         return nullptr;
     }
 
-    void pressKey(int key, Qt::KeyboardModifiers modifiers)
+    void pressKey(int key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(m_page, Qt::Key(key), modifiers);
     }
@@ -142,6 +144,9 @@ private slots:
         m_fixture = std::make_unique<PageFixture>();
         m_page = m_fixture->page;
         m_page->resize(800, 600);
+        // These drags land where the pointer alone puts them: snapping
+        // has a suite of its own (tst_snapping).
+        WriteDesignerGrid(DesignerGrid{1, false, false});
         m_panel = new TfrmAttrSet(m_fixture->view.get());
         m_design = new TPageDesign(m_page, m_panel);
         m_page->SetEditMode(true);
@@ -310,11 +315,14 @@ private slots:
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(21, 1));
         QCOMPARE(check->width(), 20);
+        const double width = check->MMWidth();
         pressKey(Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(check->width(), 21);
+        QCOMPARE(check->MMWidth(), RoundMMReading(width + m_design->Grid()->Step()));
     }
 
-    void keysMoveAndResizeByOnePixel()
+    // Ctrl+arrow moves a tenth of a millimetre at any zoom, and wins over
+    // Shift; Shift+arrow sizes and a plain arrow moves by the grid step.
+    void keysMoveAndResizeInMillimetres()
     {
         TQmControl *a = place("TQmLabel", "Qm1", QRect(10, 10, 2, 20));
         TQmControl *b = place("TQmLabel", "Qm2", QRect(50, 10, 40, 20));
@@ -322,21 +330,25 @@ private slots:
         click(m_page, centreOf(a));
         click(m_page, centreOf(b), Qt::ShiftModifier);
         click(m_page, centreOf(c), Qt::ShiftModifier);
+        const double step = m_design->Grid()->Step();
+        const MMRect was[3] = {a->MMBounds(), b->MMBounds(), c->MMBounds()};
         pressKey(Qt::Key_Right, Qt::ControlModifier);
-        QCOMPARE(a->x(), 11);
-        QCOMPARE(b->x(), 51);
-        QCOMPARE(c->x(), 91);
-        QCOMPARE(m_page->HorizontalRuler()->Marker(), 91);
-        QCOMPARE(m_page->VerticalRuler()->Marker(), 40);
-        // Ctrl wins over Shift.
+        QCOMPARE(a->MMLeft(), RoundMMReading(was[0].left + 0.1));
+        QCOMPARE(b->MMLeft(), RoundMMReading(was[1].left + 0.1));
+        QCOMPARE(c->MMLeft(), RoundMMReading(was[2].left + 0.1));
+        QCOMPARE(m_page->HorizontalRuler()->Marker(), c->x());
+        QCOMPARE(m_page->VerticalRuler()->Marker(), c->y());
         pressKey(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(a->y(), 11);
-        QCOMPARE(a->height(), 20);
+        QCOMPARE(a->MMTop(), RoundMMReading(was[0].top + 0.1));
+        QCOMPARE(a->MMHeight(), was[0].height);
+        pressKey(Qt::Key_Right);
+        QCOMPARE(a->MMLeft(), RoundMMReading(was[0].left + 0.1 + step));
+        // Never narrower than one step.
         pressKey(Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(a->width(), 2);
-        QCOMPARE(b->width(), 39);
+        QCOMPARE(a->MMWidth(), was[0].width);
+        QCOMPARE(b->MMWidth(), RoundMMReading(was[1].width - step));
         pressKey(Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(a->width(), 3);
+        QCOMPARE(a->MMWidth(), RoundMMReading(was[0].width + step));
     }
 
     void theSelectedPageIsNeverMovedByKeys()
@@ -448,8 +460,9 @@ private slots:
         QCOMPARE(designer()->Selection(), QList<QWidget *>{m_page});
         click(m_page, centreOf(b));
         QCOMPARE(designer()->Selection(), QList<QWidget *>{b});
-        pressKey(Qt::Key_Right, Qt::ControlModifier);
-        QCOMPARE(b->x(), 11);
+        const double left = b->MMLeft();
+        pressKey(Qt::Key_Right);
+        QCOMPARE(b->MMLeft(), RoundMMReading(left + m_design->Grid()->Step()));
     }
 
     void selectAllLeavesPicturesOut()
@@ -718,8 +731,8 @@ private slots:
         QTest::keyClick(m_page, Qt::Key_V, Qt::ControlModifier);
         auto *again = qobject_cast<TQmControl *>(designer()->Selected(0));
         QCOMPARE(again->Name(), QString("Qm4"));
-        QCOMPARE(again->x(), MMToScreenPixels(Axis::Horizontal, nameCorner.x() + kPasteStepMM));
-        QCOMPARE(again->y(), MMToScreenPixels(Axis::Vertical, nameCorner.y() + kPasteStepMM));
+        QCOMPARE(again->x(), MMToScreenPixels(Axis::Horizontal, nameCorner.x() + m_design->Grid()->Step()));
+        QCOMPARE(again->y(), MMToScreenPixels(Axis::Vertical, nameCorner.y() + m_design->Grid()->Step()));
         QCOMPARE(m_design->UndoStack()->count(), 2);
     }
 
@@ -768,8 +781,8 @@ private slots:
         auto *second = qobject_cast<TQmControl *>(designer()->Selected(1));
         QCOMPARE(first->Name(), QString("Qm2"));
         QCOMPARE(second->Name(), QString("Qm4"));
-        QCOMPARE(first->x(), MMToScreenPixels(Axis::Horizontal, a->MMLeft() + kPasteStepMM));
-        QCOMPARE(second->y(), MMToScreenPixels(Axis::Vertical, c->MMTop() + kPasteStepMM));
+        QCOMPARE(first->x(), MMToScreenPixels(Axis::Horizontal, a->MMLeft() + m_design->Grid()->Step()));
+        QCOMPARE(second->y(), MMToScreenPixels(Axis::Vertical, c->MMTop() + m_design->Grid()->Step()));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
         QCOMPARE(m_panel->ShownGroup(), (QList<QObject *>{first, second}));
         QCOMPARE(m_design->UndoStack()->undoText(), QString("创建副本"));
@@ -1232,8 +1245,8 @@ private slots:
     }
 
     // A drag moves the millimetres by the pixels at the zoom: the same drag
-    // at 200% moves half as far on paper. Ctrl+arrow moves one pixel of the
-    // zoom.
+    // at 200% moves half as far on paper. Ctrl+arrow moves a tenth of a
+    // millimetre at any zoom.
     void draggingAtTwiceTheZoomMovesHalfTheMillimetres()
     {
         TQmControl *a = place("TQmEdit", "Qm1", QRect(10, 10, 60, 24));
@@ -1252,7 +1265,7 @@ private slots:
         QCOMPARE(a->x(), m_page->Scale().Pixels(Axis::Horizontal, a->MMLeft()));
         const double left = a->MMLeft();
         pressKey(Qt::Key_Right, Qt::ControlModifier);
-        QVERIFY(qAbs(a->MMLeft() - (left + 25.4 / 96 / 2)) <= 0.011);
+        QCOMPARE(a->MMLeft(), RoundMMReading(left + 0.1));
         // Undo gives the millimetres back, not pixels of another zoom.
         m_design->UndoStack()->undo();
         QCOMPARE(a->MMLeft(), left);

@@ -403,16 +403,18 @@ private slots:
         start({{QStringLiteral("银行"), {QStringLiteral("进账单")}}});
         chooseOnLink(QStringLiteral("银行"), QStringLiteral("进账单"), QStringLiteral("btnEditItem"));
         auto *control = m_window->Page()->findChild<TQmControl *>(QStringLiteral("Qm1"));
-        const QPoint place = control->pos();
+        const double left = control->MMLeft();
+        // An arrow moves one grid step.
+        const double moved = RoundMMReading(left + ReadDesignerGrid().step);
         QWidget *under = control->childAt(5, 5) ? control->childAt(5, 5) : control;
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(control, QPoint(5, 5)));
-        QTest::keyClick(m_window->Page(), Qt::Key_Right, Qt::ControlModifier);
-        QCOMPARE(control->pos(), place + QPoint(1, 0));
+        QTest::keyClick(m_window->Page(), Qt::Key_Right);
+        QCOMPARE(control->MMLeft(), moved);
         QCOMPARE(item(QStringLiteral("mniUndo"))->text(), QStringLiteral("撤销 移动控件"));
         QTest::keyClick(m_window->Page(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(control->pos(), place);
+        QCOMPARE(control->MMLeft(), left);
         QTest::keyClick(m_window->Page(), Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(control->pos(), place + QPoint(1, 0));
+        QCOMPARE(control->MMLeft(), moved);
         item(QStringLiteral("mniSave"))->trigger();
         QVERIFY(!item(QStringLiteral("mniUndo"))->isEnabled());
     }
