@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     Bench bench;
 
     for (const bool editing : {false, true}) {
-        double small = 0;
+        std::vector<double> medians;
         for (const int count : {1000, 10000}) {
             std::vector<double> times;
             std::vector<double> paints;
@@ -141,14 +141,12 @@ int main(int argc, char **argv)
                 paints.push_back(painting);
             }
             const double median = Median(times);
-            if (count == 1000)
-                small = median;
+            medians.push_back(median);
             std::printf("%s mode, first paint of %5d controls: %8.1f ms (the paint itself %.1f ms)\n",
                         editing ? "edit" : "fill", count, median, Median(paints));
         }
-        bench.page->SetEditMode(false);
         std::printf("%s mode, 10,000 against 1,000: %.1f times (goal: at most 12)\n", editing ? "edit" : "fill",
-                    bench.firstPaint(10000, editing) / small);
+                    medians[1] / medians[0]);
     }
 
     bench.page->SetEditMode(false);
