@@ -2,7 +2,10 @@
 // changes: the first paint of a page of 1,000 and of 10,000 controls (the
 // documents' limit), in fill and in edit mode, and a zoom step on a page of
 // 1,000 controls over a 2 MB form picture. Each figure is the median of a
-// few runs: building the page, then painting the whole view once.
+// few runs: opening the template (clearing the page before and reading the
+// document), switching to edit mode where asked, then painting the whole
+// view once. Between two runs the event loop turns, as it does in the
+// program between two templates or two zoom steps.
 // Goals: 10,000 controls paint in at most 12 times the time of 1,000; a
 // zoom step takes under 100 ms.
 // Run: build/bench/bench_view
@@ -13,11 +16,13 @@
 #include "controls/TQmImage.h"
 #include "designer/PageDesign.h"
 #include "designer/Unt_AttrSet.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "rtti/PropertyEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -31,6 +36,14 @@ namespace {
 
 constexpr int kRuns = 3;
 
+// What the program does between two of the clerk's steps: the requests that
+// building, zooming and painting queued are handled.
+void TurnEventLoop()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // A page of `count` fields in rows over a form as a clerk lays them out:
 // edits and labels side by side, overlapping where the page is full.
 struct Bench {
@@ -38,6 +51,7 @@ struct Bench {
     TfrmPage *page;
     TfrmAttrSet *panel;
     std::unique_ptr<TPageDesign> design;
+    QTemporaryDir folder;
 
     Bench()
         : page(new TfrmPage(&view))
@@ -71,20 +85,38 @@ struct Bench {
         }
     }
 
-    // Milliseconds from building the page to the end of its first paint;
+    // A template document of `count` controls, written once.
+    QString document(int count)
+    {
+        const QString path = folder.filePath(QStringLiteral("bench%1.xml").arg(count));
+        if (!QFile::exists(path)) {
+            fill(count, QByteArray());
+            WriteTemplateDocument(*page, path, false);
+        }
+        return path;
+    }
+
+    // Milliseconds from opening the template to the end of its first paint;
     // `painting` gets the part the paint took.
     double firstPaint(int count, bool editing, double *painting = nullptr)
     {
+        const QString path = document(count);
         page->SetEditMode(false);
+        TurnEventLoop();
         QElapsedTimer timer;
         timer.start();
-        fill(count, QByteArray());
+        page->LoadDocument(path);
         page->SetEditMode(editing);
         const qint64 built = timer.nsecsElapsed();
+        // The program's first paint: the repaints the new page queued, then
+        // the paint.
+        QCoreApplication::sendPostedEvents();
         view.repaint();
+        const double total = timer.nsecsElapsed() / 1e6;
         if (painting)
-            *painting = (timer.nsecsElapsed() - built) / 1e6;
-        return timer.nsecsElapsed() / 1e6;
+            *painting = total - built / 1e6;
+        TurnEventLoop();
+        return total;
     }
 };
 
@@ -99,7 +131,7 @@ int main(int argc, char **argv)
     Bench bench;
 
     for (const bool editing : {false, true}) {
-        double small = 0;
+        std::vector<double> medians;
         for (const int count : {1000, 10000}) {
             std::vector<double> times;
             std::vector<double> paints;
@@ -109,14 +141,12 @@ int main(int argc, char **argv)
                 paints.push_back(painting);
             }
             const double median = Median(times);
-            if (count == 1000)
-                small = median;
+            medians.push_back(median);
             std::printf("%s mode, first paint of %5d controls: %8.1f ms (the paint itself %.1f ms)\n",
                         editing ? "edit" : "fill", count, median, Median(paints));
         }
-        bench.page->SetEditMode(false);
         std::printf("%s mode, 10,000 against 1,000: %.1f times (goal: at most 12)\n", editing ? "edit" : "fill",
-                    bench.firstPaint(10000, editing) / small);
+                    medians[1] / medians[0]);
     }
 
     bench.page->SetEditMode(false);
@@ -125,6 +155,7 @@ int main(int argc, char **argv)
     bench.view.repaint();
     std::vector<double> steps;
     for (int run = 0; run < 2 * kRuns; ++run) {
+        TurnEventLoop();
         QElapsedTimer timer;
         timer.start();
         bench.page->SetZoom(run % 2 ? 1.0 : 1.25);

@@ -49,6 +49,14 @@ int EnterOrder::placeOfNode(int node) const
     return place;
 }
 
+TQmControl *EnterOrder::last() const
+{
+    int node = m_root;
+    while (node >= 0 && m_nodes[size_t(node)].right >= 0)
+        node = m_nodes[size_t(node)].right;
+    return node < 0 ? nullptr : m_nodes[size_t(node)].control.data();
+}
+
 QList<TQmControl *> EnterOrder::controls() const
 {
     QList<TQmControl *> result;

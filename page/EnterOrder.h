@@ -24,6 +24,8 @@ public:
     void move(TQmControl *control, int place);
     // The control's place, or -1 when it is not in the order.
     int placeOf(const TQmControl *control) const;
+    // The control at the last place, nullptr for none (or a freed one).
+    TQmControl *last() const;
     // In order; controls already freed read nullptr.
     QList<TQmControl *> controls() const;
     // Drops every control `keep` refuses (nullptr for a freed one).

@@ -1,5 +1,6 @@
 // The name tags of edit mode.
 #include "page/Unt_Page.h"
+#include "page/WholeRepaint.h"
 
 #include <QLabel>
 
@@ -10,8 +11,8 @@ namespace qm {
 // holds.
 class NameTag final : public QWidget {
 public:
-    NameTag(TfrmPage *page, TQmControl *control, int id)
-        : QWidget(page)
+    NameTag(QWidget *layer, TQmControl *control, int id)
+        : QWidget(layer)
         , m_control(control)
         , m_label(new QLabel(this))
         , m_id(id)
@@ -65,27 +66,62 @@ QWidget *TfrmPage::NameTagOf(const QWidget *control) const
     return tagOf(control);
 }
 
+// The tags lie on one layer over the page's controls rather than among
+// them: a widget shown among thousands of siblings makes Qt look through
+// them all for the one under the mouse, and so does every mouse event.
+// While the layer is hidden its tags show at no cost, all at once with it.
+QWidget *TfrmPage::tagLayer()
+{
+    if (!m_tagLayer) {
+        m_tagLayer = new QWidget(this);
+        m_tagLayer->setObjectName(QStringLiteral("nameTags"));
+        m_tagLayer->setFocusPolicy(Qt::NoFocus);
+        m_tagLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tagLayer->setGeometry(rect());
+        m_tagLayer->show();
+    }
+    return m_tagLayer;
+}
+
+void TfrmPage::raiseTagLayer()
+{
+    if (m_tagLayer && children().constLast() != m_tagLayer)
+        m_tagLayer->raise();
+}
+
 NameTag *TfrmPage::createNameTag(TQmControl *control)
 {
-    auto *tag = new NameTag(this, control, ++m_lastTagId);
+    auto *tag = new NameTag(tagLayer(), control, ++m_lastTagId);
     control->setHint(QString::number(tag->Id()));
     m_nameTags << tag;
     tag->FollowControl();
     tag->show();
+    raiseTagLayer();
     return tag;
 }
 
 void TfrmPage::CreateNameTags()
 {
+    QWidget *layer = tagLayer();
+    const bool shown = !layer->isHidden();
+    layer->hide();
     const QList<TQmControl *> controls = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
+    // Each new tag lies on top of the ones before it.
     for (auto it = controls.crbegin(); it != controls.crend(); ++it)
         if (!tagOf(*it))
-            createNameTag(*it)->raise();
+            createNameTag(*it);
+    layer->setVisible(shown);
+    RepaintWhole(layer);
 }
 
 void TfrmPage::RemoveNameTags()
 {
-    qDeleteAll(m_nameTags);
+    if (m_tagLayer) {
+        // Hidden first, the tags go without a repaint or a look for the
+        // widget under the mouse each.
+        m_tagLayer->hide();
+        delete m_tagLayer;
+    }
     m_nameTags.clear();
     for (TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
         control->setHint(QString());
@@ -114,8 +150,10 @@ void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)
     if (!tag)
         tag = createNameTag(tagged);
     tag->FollowControl();
-    if (toFront)
+    if (toFront) {
         tag->raise();
+        raiseTagLayer();
+    }
 }
 
 } // namespace qm

@@ -131,6 +131,8 @@ QScrollBar *TfrmPage::VerticalScrollBar() const
 void TfrmPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_tagLayer)
+        m_tagLayer->resize(size());
     FormResize();
 }
 

@@ -9,10 +9,12 @@
 #include "page/TargetBinding.h"
 #include "page/TemplateDocument.h"
 #include "page/ValuePropagation.h"
+#include "page/WholeRepaint.h"
 #include "rtti/ControlDescription.h"
 #include "rtti/PropertyEngine.h"
 #include "targets/TargetStore.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QFile>
 #include <QScrollBar>
@@ -22,6 +24,44 @@
 
 namespace qm {
 
+namespace {
+
+// Every control shown on a page that is on the screen makes Qt look for the
+// widget under the mouse among all the page's children: building a big page
+// so is quadratic. Children of a hidden page show with it, in one pass.
+// The focus leaves the page first, so that hiding it moves the focus
+// nowhere else in the window; the page takes it back when shown.
+class HiddenWhileRebuilt {
+public:
+    explicit HiddenWhileRebuilt(QWidget *page)
+        : m_page(page->isVisible() && !page->isWindow() ? page : nullptr)
+    {
+        if (!m_page)
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        m_hadFocus = focus && (focus == m_page || m_page->isAncestorOf(focus));
+        if (m_hadFocus)
+            focus->clearFocus();
+        m_page->hide();
+    }
+    ~HiddenWhileRebuilt()
+    {
+        if (!m_page)
+            return;
+        m_page->show();
+        RepaintWhole(m_page);
+        if (m_hadFocus)
+            m_page->setFocus();
+    }
+    HiddenWhileRebuilt(const HiddenWhileRebuilt &) = delete;
+    HiddenWhileRebuilt &operator=(const HiddenWhileRebuilt &) = delete;
+
+private:
+    QWidget *m_page;
+    bool m_hadFocus = false;
+};
+
+} // namespace
 
 TfrmPage::TfrmPage(QWidget *parent)
     : QWidget(parent)
@@ -115,7 +155,6 @@ void TfrmPage::LoadDocumentBytes(const QByteArray &bytes, const QString &sourceN
 // Without `read`, the page is only cleared.
 void TfrmPage::loadDocument(const std::function<DocumentReadResult()> &read)
 {
-    const UpdatesLock lock(window());
     m_loading = true;
     struct LoadingReset {
         TfrmPage *page;
@@ -125,14 +164,24 @@ void TfrmPage::loadDocument(const std::function<DocumentReadResult()> &read)
             page->applyFocusChain();
         }
     } reset{this};
-    ClearPage();
-    if (!read)
-        return;
-    const DocumentReadResult result = read();
+    setFocus();
+    DocumentReadResult result;
+    {
+        // Updates come back while the page is still hidden: turned on again
+        // on a page in view, they would mark every control for a repaint of
+        // its own, and Qt clips each such repaint by all the controls above
+        // it, quadratic in the controls.
+        const HiddenWhileRebuilt hidden(this);
+        const UpdatesLock lock(window());
+        removeControls();
+        if (!read)
+            return;
+        result = read();
+        if (m_editMode)
+            CreateNameTags();
+    }
     if (result.focusCandidate)
         result.focusCandidate->setFocus();
-    if (m_editMode)
-        CreateNameTags();
     // Controls were created in document order; the saved Enter order comes
     // back by applying the recorded places from the last one down.
     for (auto it = result.tabOrders.crbegin(); it != result.tabOrders.crend(); ++it)
@@ -156,9 +205,17 @@ void TfrmPage::SaveDocument(const QString &path, bool withValues)
     store().SaveHeldChanges();
 }
 
+// The page is hidden while its controls go: freed one by one on a page in
+// view, each would be cut out of what the screen shows.
 void TfrmPage::ClearPage()
 {
     setFocus();
+    const HiddenWhileRebuilt hidden(this);
+    removeControls();
+}
+
+void TfrmPage::removeControls()
+{
     RemoveNameTags();
     const QList<TQmControl *> controls = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
     for (auto it = controls.crbegin(); it != controls.crend(); ++it)
@@ -216,8 +273,13 @@ TQmControl *TfrmPage::CreateControl(const QString &className, const QPoint &at)
 void TfrmPage::AdoptControl(TQmControl *control)
 {
     if (control->IsWindowed()) {
+        // The chain already runs through the others in order: the new last
+        // one only joins its end, so placing controls one by one stays linear.
+        pruneTabList();
+        TQmControl *last = m_tabList.last();
         m_tabList.append(control);
-        applyFocusChain();
+        if (!m_loading && last)
+            QWidget::setTabOrder(last, control);
         return;
     }
     // Looking for the lowest windowed control anew for each windowless one

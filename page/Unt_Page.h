@@ -191,6 +191,7 @@ protected:
 
 private:
     void loadDocument(const std::function<DocumentReadResult()> &read);
+    void removeControls();
     void AdoptControl(TQmControl *control);
     void applyFocusChain();
     void pruneTabList() const;
@@ -213,6 +214,8 @@ private:
     void placeSize();
     QPoint viewCentre() const;
 
+    QWidget *tagLayer();
+    void raiseTagLayer();
     NameTag *createNameTag(TQmControl *control);
     void followNameTags();
     NameTag *tagOf(const QWidget *control) const;
@@ -228,6 +231,7 @@ private:
     // still lives stays the lowest: windowless controls go right below it.
     QPointer<TQmControl> m_lowestWindowed;
     QList<NameTag *> m_nameTags;
+    QPointer<QWidget> m_tagLayer;
     int m_lastTagId = 0;
     QPointer<TDrawPanel> m_horizontalRuler;
     QPointer<TDrawPanel> m_verticalRuler;

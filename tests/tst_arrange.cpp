@@ -393,7 +393,8 @@ private slots:
         QCOMPARE(PageOrder::Of(*m_page).stack, stack);
         // Name tags stay on top of every control.
         const QWidget *tag = m_page->NameTagOf(m_page->ControlNamed("E1"));
-        QVERIFY(m_page->children().indexOf(tag) > m_page->children().indexOf(m_page->ControlNamed(stack.last())));
+        QVERIFY(m_page->children().indexOf(tag->parentWidget())
+                > m_page->children().indexOf(m_page->ControlNamed(stack.last())));
         // A label placed later still goes below the fields.
         TQmControl *later = m_page->CreateControl("TQmLabel", QPoint(300, 300));
         const QStringList withLater = PageOrder::Of(*m_page).stack;

@@ -5,6 +5,7 @@
 #include "tests/TestPage.h"
 #include "tests/TestProgramFolder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -446,7 +447,7 @@ private slots:
         m_page->SetEditMode(true);
         QWidget *tag = m_page->NameTagOf(control);
         QVERIFY(tag);
-        QCOMPARE(tag->parentWidget(), m_page);
+        QVERIFY(m_page->isAncestorOf(tag));
         QCOMPARE(tagLabel(tag)->text(), QString("Qm7"));
         QCOMPARE(tag->x(), 120);
         QCOMPARE(tag->y() + tag->height(), 90);
@@ -502,7 +503,9 @@ private slots:
         QCOMPARE(tag->x(), 200);
         QCOMPARE(tag->y() + tag->height(), 150);
         QCOMPARE(tagLabel(tag)->text(), QString("Qm9"));
-        QCOMPARE(m_page->children().last(), tag);
+        // Over every control, the first among the tags.
+        QCOMPARE(m_page->children().last(), tag->parentWidget());
+        QCOMPARE(tag->parentWidget()->children().last(), tag);
 
         // A control without a tag gets one; the page itself has none.
         TQmControl *later = place(*m_page, "TQmEdit", "Qm2", 50, 50);
@@ -510,6 +513,57 @@ private slots:
         QVERIFY(m_page->NameTagOf(later));
         m_page->UpdateNameTag(m_page, true);
         QVERIFY(!m_page->NameTagOf(m_page));
+    }
+
+    // The tags lie on the page and grow with it: a tag near the far corner
+    // still shows after zooming in, with the name the control got since.
+    void nameTagsFollowZoomAndRename()
+    {
+        m_page->setMMWidth(100);
+        m_page->setMMHeight(60);
+        TQmControl *edit = place(*m_page, "TQmEdit", "Qm1", 300, 200);
+        m_page->SetEditMode(true);
+        m_page->SetZoom(2.0);
+        edit->setName("Qm5");
+        const QWidget *tag = m_page->NameTagOf(edit);
+        QVERIFY(tag);
+        QCOMPARE(tagLabel(tag)->text(), QString("Qm5"));
+        const QPoint corner = tag->mapTo(m_page, QPoint());
+        QCOMPARE(corner, edit->pos() - QPoint(0, tag->height()));
+        QVERIFY(edit->x() > 500);
+        QCOMPARE(m_page->grab().toImage().pixel(corner), qRgb(166, 202, 240));
+    }
+
+    // A page on the screen is rebuilt out of sight: once the template is
+    // read it shows again, its first field has the focus, and in edit mode
+    // every control carries its tag.
+    void aShownPageComesBackWithFocusAndTags()
+    {
+        m_fixture->view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fixture->view.get()));
+        place(*m_page, "TQmEdit", "Qm1", 10, 30);
+        place(*m_page, "TQmLabel", "Qm2", 10, 60);
+        place(*m_page, "TQmEdit", "Qm3", 10, 90);
+        const QString path = m_fixture->folder.path("Modal/t.xml");
+        m_page->SaveDocument(path, false);
+        QTest::mouseMove(m_page, QPoint(300, 300));
+
+        m_page->LoadDocument(path);
+        QVERIFY(m_page->isVisible());
+        TQmControl *first = m_page->ControlNamed("Qm1");
+        QVERIFY(first->isVisible());
+        QVERIFY(first->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(m_page->ControlNamed("Qm3")->isAncestorOf(QApplication::focusWidget()));
+
+        m_page->SetEditMode(true);
+        m_page->LoadDocument(path);
+        QVERIFY(m_page->isVisible());
+        for (const QString name : {"Qm1", "Qm2", "Qm3"}) {
+            const QWidget *tag = m_page->NameTagOf(m_page->ControlNamed(name));
+            QVERIFY(tag && tag->isVisible());
+            QCOMPARE(tagLabel(tag)->text(), name);
+        }
     }
 
     void editModeClearsComboSelections()
