@@ -6,12 +6,15 @@
 #include "designer/PageDesign.h"
 #include "designer/ProposedFields.h"
 #include "designer/Unt_AttrSet.h"
+#include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "scan/FieldProposals.h"
 #include "tests/TestPage.h"
 #include "tools/formgen/GeneratedForms.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QUndoStack>
 
@@ -52,7 +55,123 @@ QByteArray jpegOf(const QImage &picture)
 class TestFieldProposals : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<PageFixture> m_cli;
+
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    // The built program, copied into the fixture's program folder, run as
+    // a script runs it.
+    Run runProgram(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_cli->folder.path("xdg"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(environment);
+        process.start(m_cli->folder.path("Qm418Print"), arguments);
+        if (!process.waitForFinished(60000))
+            qFatal("the program did not finish");
+        return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                   QString::fromUtf8(process.readAllStandardOutput()),
+                   QString::fromUtf8(process.readAllStandardError())};
+    }
+
 private slots:
+    void init()
+    {
+        m_cli = std::make_unique<PageFixture>();
+        QVERIFY(QFile::copy(QStringLiteral(QM_EXECUTABLE), m_cli->folder.path("Qm418Print")));
+    }
+    void cleanup()
+    {
+        m_cli.reset();
+    }
+
+    // A scan becomes a template of its paper's size that the reader opens:
+    // the scan behind, shown and not printed, and the proposed fields.
+    void detectWritesATemplateOfTheScan_data()
+    {
+        QTest::addColumn<QStringList>("size");
+        QTest::addColumn<QSizeF>("paper");
+        QTest::newRow("size from the scan's resolution") << QStringList() << QSizeF();
+        QTest::newRow("size given") << QStringList{"--size", "200x126.5"} << QSizeF(200, 126.5);
+    }
+    void detectWritesATemplateOfTheScan()
+    {
+        QFETCH(QStringList, size);
+        QFETCH(QSizeF, paper);
+        Look look;
+        look.dpi = 150;
+        const Form form = DrawForm(Layout::Money, 2, look);
+        QCOMPARE(form.size, QSizeF(190, 120));
+        QImage scan = form.picture;
+        scan.setDotsPerMeterX(int(std::lround(look.dpi / 0.0254)));
+        scan.setDotsPerMeterY(int(std::lround(look.dpi / 0.0254)));
+        QVERIFY(scan.save(m_cli->folder.path("scan.png")));
+        const QString out = m_cli->folder.path("detected.xml");
+        const Run result = runProgram(QStringList{"--detect", m_cli->folder.path("scan.png"), "--out", out} + size);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.contains(QStringLiteral("已识别")), qPrintable(result.out));
+
+        TfrmPage &page = *m_cli->page;
+        ReadTemplateDocument(page, out);
+        // Without a size the page is as large as the scan's pixels at its
+        // resolution (the form's paper and a fraction of a pixel).
+        if (paper.isEmpty())
+            paper = QSizeF(scan.width(), scan.height()) * 1000.0 / scan.dotsPerMeterX();
+        QVERIFY(std::abs(page.MMWidth() - paper.width()) < 0.006);
+        QVERIFY(std::abs(page.MMHeight() - paper.height()) < 0.006);
+        const QList<TQmImage *> pictures = page.findChildren<TQmImage *>();
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first()->IsBack(), 1);
+        QCOMPARE(pictures.first()->IsPrint(), 0);
+        QCOMPARE(pictures.first()->Picture().size(), form.picture.size());
+        const QList<TQmCurEdit *> grids = page.findChildren<TQmCurEdit *>();
+        QCOMPARE(grids.size(), 1);
+        QVERIFY(!grids.first()->ResponseControl().isEmpty());
+        QVERIFY(page.ControlsInDocumentOrder().size() > form.fields.size());
+    }
+
+    void detectRefusesWhatItCannotUse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no output") << QStringList{"--detect", "SCAN"} << 2 << QStringLiteral("缺少 --out 模板文件。");
+        QTest::newRow("a print besides") << QStringList{"--detect", "SCAN", "--out", "T.xml", "--pdf", "X.pdf"} << 2
+                                         << QStringLiteral("--detect 只能和 --size、--out、--folder 一起使用。");
+        QTest::newRow("size without detect") << QStringList{"--print", "银行/进账单", "--size", "10x10"} << 2
+                                             << QStringLiteral("--size 和 --out 只能和 --detect 一起使用。");
+        QTest::newRow("a size that is none") << QStringList{"--detect", "SCAN", "--size", "A5", "--out", "T.xml"} << 2
+                                             << QStringLiteral("纸张大小“A5”不对");
+        QTest::newRow("no picture") << QStringList{"--detect", "MISSING", "--out", "T.xml"} << 1
+                                    << QStringLiteral("无法读取扫描图");
+        QTest::newRow("a resolution that makes no paper")
+            << QStringList{"--detect", "SCAN", "--out", "T.xml"} << 2 << QStringLiteral("请用 --size 宽x高 给出纸张大小");
+    }
+    void detectRefusesWhatItCannotUse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        // 4000 pixels at the 96 dots per inch a picture without its own
+        // resolution claims: over a metre.
+        QImage scan(4000, 300, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QVERIFY(scan.save(m_cli->folder.path("scan.png")));
+        arguments.replaceInStrings(QStringLiteral("SCAN"), m_cli->folder.path("scan.png"));
+        arguments.replaceInStrings(QStringLiteral("MISSING"), m_cli->folder.path("missing.png"));
+        arguments.replaceInStrings(QStringLiteral("T.xml"), m_cli->folder.path("T.xml"));
+        const Run result = runProgram(arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(!QFile::exists(m_cli->folder.path("T.xml")));
+    }
+
     // Every value area of the small forms is proposed with a fitting kind,
     // and nothing in a title, a number, a signature or a stamp area.
     void proposesEveryValueAreaAndNothingElse_data()
@@ -124,7 +243,7 @@ private slots:
     void acceptedProposalsBecomeFieldsInOneStep()
     {
         RegisterEditorKinds();
-        PageFixture fixture;
+        PageFixture &fixture = *m_cli;
         TfrmPage *page = fixture.page;
         const Form form = DrawForm(Layout::Money, 1, plainLook(150));
         auto *background = qobject_cast<TQmImage *>(PlaceControl(*page, QStringLiteral("TQmImage"), QStringLiteral("Qm1")));
