@@ -6,6 +6,7 @@
 #include "designer/DesignClipboard.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
+#include "designer/DetectFields.h"
 #include "designer/PanelReactions.h"
 #include "designer/Unt_AttrSet.h"
 #include "designer/Unt_SetTabOrder.h"
@@ -36,6 +37,7 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     m_menu->addActions(m_clipboard->Actions());
     page->addActions(m_clipboard->Actions());
     createArrangeActions();
+    createDetectAction();
 
     connect(page, &TfrmPage::EditModeChanged, this, &TPageDesign::SetEditMode);
     connect(page, &TfrmPage::Cleared, this, [this] {
@@ -381,6 +383,18 @@ void TPageDesign::createArrangeActions()
     }
     connect(front, &QAction::triggered, this, [this] { Restack(true); });
     connect(back, &QAction::triggered, this, [this] { Restack(false); });
+}
+
+void TPageDesign::createDetectAction()
+{
+    auto *detect = new QAction(QStringLiteral("从底图识别字段"), this);
+    detect->setObjectName(QStringLiteral("actDetectFields"));
+    detect->setToolTip(QStringLiteral("从底图识别字段：按表格的扫描图片提出要放的字段"));
+    m_arrangeBar->addSeparator();
+    m_arrangeBar->addAction(detect);
+    m_menu->addSeparator();
+    m_menu->addAction(detect);
+    connect(detect, &QAction::triggered, this, [this] { DetectFieldsFromBackground(*this); });
 }
 
 void TPageDesign::enableArrangeActions()

@@ -90,6 +90,7 @@ private:
     void ControlDeleting(QWidget *control);
     void selectPage();
     void createArrangeActions();
+    void createDetectAction();
     QAction *addArrangeAction(const QString &name, const QString &objectName, const QKeySequence &key);
     void enableArrangeActions();
     // The selected field controls, the key control last.
