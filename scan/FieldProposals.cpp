@@ -27,6 +27,9 @@ constexpr double kWordGapMM = 2.4;
 constexpr double kNarrowestBlankMM = 12;
 // A blank cell at least this tall takes several lines.
 constexpr double kMultiLineMM = 14;
+// The widest blank a year, a month or a day takes before its unit.
+constexpr double kWidestYearMM = 22;
+constexpr double kWidestDayMM = 14;
 // Where a cell's content begins inside its rules.
 constexpr double kCellMarginMM = 0.5;
 
@@ -520,11 +523,15 @@ private:
             datesAfter(int(r));
     }
 
-    static bool followedBy(const TypeRun &run, const ReadCharacter &c, const QString &next)
+    // 年, 月 or 日 closely followed by another character is part of a word
+    // (日期, 月结), not the end of a date's blank.
+    static bool inAWord(const TypeRun &run, const ReadCharacter &c)
     {
         for (qsizetype i = 0; i + 1 < run.characters.size(); ++i)
-            if (&run.characters[i] == &c)
-                return run.characters[i + 1].text == next;
+            if (&run.characters[i] == &c) {
+                const ReadCharacter &next = run.characters[i + 1];
+                return next.box.x - c.box.br().x < 0.6 * c.box.width && !kDateParts.contains(next.text);
+            }
         return false;
     }
 
@@ -551,11 +558,14 @@ private:
                     && kDateParts.indexOf(other.characters.first().text) < 0)
                     label = other.text;
             }
-            if (from < 0 || c.box.x - from < 3.5 * m.ppm || followedBy(run, c, QStringLiteral("期")))
+            if (from < 0 || c.box.x - from < 3.5 * m.ppm || inAWord(run, c))
                 continue;
             if (label.isEmpty() && run.cell >= 0)
                 if (const std::optional<int> left = neighbour(m, run.cell, -1, 0); left && m.cells[*left].role == Role::Label)
                     label = m.cells[*left].text;
+            // The value is written just before its unit: a year in four
+            // capitals at most, a month or day in two or three.
+            from = std::max(from, c.box.x - int((part == 0 ? kWidestYearMM : kWidestDayMM) * m.ppm));
             QString base = cleaned(label).remove(QStringLiteral("日期"));
             const int margin = int(0.6 * m.ppm), rise = c.box.height / 4;
             add(part == 0 ? ProposedKind::Year : part == 1 ? ProposedKind::Month : ProposedKind::Day,
@@ -658,7 +668,9 @@ private:
             }
             if (role != Role::Label && role != Role::Capitals)
                 continue;
-            if (kDateParts.contains(text.right(1)) && text.size() <= 2)
+            if ((kDateParts.contains(text.right(1)) && text.size() <= 2) || stacked(run))
+                continue;
+            if (run.cell >= 0 && blankBelowCaption(run))
                 continue;
             int stop = run.cell >= 0 ? m.cells[run.cell].box.br().x : m.contentRight;
             const int middle = run.box.y + run.box.height / 2;
@@ -680,14 +692,21 @@ private:
                 continue;
             int top = run.box.y - run.box.height / 3, bottom = run.box.br().y + run.box.height / 3;
             // On an underline the value stands on the line and ends with it.
+            bool onLine = false;
             for (const FormRule &h : m.lines.horizontal)
                 if (h.position >= run.box.br().y - run.box.height / 4 && h.position <= run.box.br().y + run.box.height
                     && h.from <= from + run.box.height && h.to >= from + 2 * run.box.height) {
                     bottom = int(h.position - h.thickness - 0.3 * m.ppm);
                     top = std::min(top, bottom - int(1.6 * run.box.height));
                     stop = std::min(stop, int(h.to));
+                    onLine = true;
                     break;
                 }
+            // Off the form's cells and lines only a label that ends in a colon
+            // asks for a value after it; a heading or a note does not.
+            const QString said = run.text.trimmed();
+            if (run.cell < 0 && !onLine && !said.endsWith(u'：') && !said.endsWith(u':'))
+                continue;
             if (stop - from < kNarrowestBlankMM * m.ppm)
                 continue;
             if (run.cell >= 0) {
@@ -698,6 +717,37 @@ private:
             add(role == Role::Capitals ? ProposedKind::AmountCapitals : ProposedKind::Text,
                 toMM(m, from, top, stop, bottom), run.text, QStringLiteral("文本"));
         }
+    }
+
+    // A caption in the top corner of a tall cell heads the lines below it.
+    bool blankBelowCaption(const TypeRun &run)
+    {
+        Cell &cell = m.cells[run.cell];
+        const int below = cell.box.br().y - run.box.br().y;
+        if (cell.box.height < kMultiLineMM * m.ppm || run.box.y - cell.box.y > cell.box.height / 4
+            || below < 0.6 * cell.box.height || cell.runs.size() != 1)
+            return false;
+        cell.used = true;
+        const int margin = int(kCellMarginMM * m.ppm);
+        add(ProposedKind::MultiLineText,
+            toMM(m, cell.box.x + margin, run.box.br().y + margin, cell.box.br().x - margin, cell.box.br().y - margin),
+            run.text, QStringLiteral("文本"));
+        return true;
+    }
+
+    // Characters set one below the other (a heading written downwards)
+    // are no label of a blank on their right.
+    bool stacked(const TypeRun &run) const
+    {
+        if (run.box.width > 1.6 * run.box.height)
+            return false;
+        return std::any_of(m.runs.begin(), m.runs.end(), [&](const TypeRun &other) {
+            const int gap = std::max(other.box.y - run.box.br().y, run.box.y - other.box.br().y);
+            return &other != &run && other.box.width <= 1.6 * other.box.height && gap >= 0
+                && gap < 0.8 * run.box.height
+                && overlap(other.box.x, other.box.br().x, run.box.x, run.box.br().x)
+                       >= 0.6 * std::min(other.box.width, run.box.width);
+        });
     }
 
     // Each printed square with the words beside it.
@@ -718,7 +768,10 @@ private:
             }
             if (labelRun)
                 labelRun->taken = true;
-            add(ProposedKind::Check, toMM(m, square.x, square.y, square.br().x, square.br().y), label,
+            // The box is where its lines run: half a stroke inside the ink.
+            const int half = int(std::lround(0.12 * m.ppm));
+            add(ProposedKind::Check,
+                toMM(m, square.x + half, square.y + half, square.br().x - half, square.br().y - half), label,
                 QStringLiteral("选项"));
         }
     }
