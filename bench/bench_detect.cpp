@@ -144,19 +144,30 @@ int main(int argc, char **argv)
     const int perLayout = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
     const bool verbose = qEnvironmentVariableIsSet("QM_BENCH_VERBOSE");
     const QList<Layout> layouts{Layout::Pairs, Layout::Money, Layout::Table, Layout::Lines};
-    std::printf("%-48s %8s %8s %10s\n", "look", "fields", "found", "false/form");
+    std::printf("%-48s %8s %8s %10s   %s\n", "look", "fields", "found", "false/form",
+                "per layout: found/false per form");
     Tally all;
     for (const Look &look : Looks()) {
         Tally tally;
-        for (Layout layout : layouts)
+        QString perLayoutRow;
+        for (Layout layout : layouts) {
+            Tally ofLayout;
             for (int variant = 0; variant < perLayout; ++variant) {
                 const Form form = DrawForm(layout, variant, look);
                 if (verbose)
                     std::printf("  %s %d (%s)\n", layoutName(layout), variant, qPrintable(look.name));
-                score(form, qm::ProposeFields(form.picture, form.pixelsPerMM), tally, verbose);
+                score(form, qm::ProposeFields(form.picture, form.pixelsPerMM), ofLayout, verbose);
             }
-        std::printf("%-48s %8d %7.1f%% %10.2f\n", qPrintable(look.name), tally.fields, 100.0 * tally.found / tally.fields,
-                    double(tally.falses) / tally.forms);
+            perLayoutRow += QStringLiteral("  %1 %2%/%3").arg(QLatin1String(layoutName(layout)))
+                                .arg(100.0 * ofLayout.found / ofLayout.fields, 0, 'f', 1)
+                                .arg(double(ofLayout.falses) / ofLayout.forms, 0, 'f', 2);
+            tally.fields += ofLayout.fields;
+            tally.found += ofLayout.found;
+            tally.falses += ofLayout.falses;
+            tally.forms += ofLayout.forms;
+        }
+        std::printf("%-48s %8d %7.1f%% %10.2f   %s\n", qPrintable(look.name), tally.fields,
+                    100.0 * tally.found / tally.fields, double(tally.falses) / tally.forms, qPrintable(perLayoutRow));
         all.fields += tally.fields;
         all.found += tally.found;
         all.falses += tally.falses;

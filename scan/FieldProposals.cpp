@@ -38,7 +38,7 @@ const QStringList kStampWords{QStringLiteral("盖章"), QStringLiteral("签章")
                               QStringLiteral("签名"), QStringLiteral("复核"), QStringLiteral("记账"),
                               QStringLiteral("经办"), QStringLiteral("印鉴"), QStringLiteral("公章"),
                               QStringLiteral("审核"), QStringLiteral("出纳"), QStringLiteral("主管"),
-                              QStringLiteral("制单"), QStringLiteral("会计")};
+                              QStringLiteral("制单"), QStringLiteral("会计"), QStringLiteral("记帐")};
 const QString kDateParts = QStringLiteral("年月日");
 
 enum class Role { Blank, Label, Stamp, Units, Capitals, Note, Number, Title, Squares };
@@ -267,13 +267,22 @@ int cellHolding(const QList<Cell> &cells, cv::Point at)
     return found;
 }
 
+// 人民币 or 大写, also with one character mistaken (a date's 大写 aside).
+bool spellsCapitals(const QString &text)
+{
+    static const QStringList words{QStringLiteral("大写"), QStringLiteral("人民"), QStringLiteral("民币")};
+    return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); })
+        && !text.contains(QStringLiteral("日期"));
+}
+
 // Stamps and signatures, also where the reader mistook a character of the
 // word: a seal (章) or a check (核) is always one, and so is a two-character
-// word ending in 字 (签字).
+// word ending in 字 (签字) or starting with 记 or 制 (记账, 制单).
 bool isStampOrSignature(const QString &text)
 {
     return std::any_of(kStampWords.begin(), kStampWords.end(), [&](const QString &w) { return text.contains(w); })
-        || text.contains(u'章') || text.contains(u'核') || (text.size() == 2 && text.endsWith(u'字'));
+        || text.contains(u'章') || text.contains(u'核')
+        || (text.size() == 2 && (text.endsWith(u'字') || text.startsWith(u'记') || text.startsWith(u'制')));
 }
 
 Role roleOf(const Layout &layout, const Cell &cell)
@@ -289,8 +298,7 @@ Role roleOf(const Layout &layout, const Cell &cell)
         return Role::Stamp;
     if (!text.isEmpty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](QChar c) { return kUnits.contains(c); }))
         return Role::Units;
-    if ((text.contains(QStringLiteral("大写")) || text.contains(QStringLiteral("人民币")))
-        && !text.contains(QStringLiteral("日期")))
+    if (spellsCapitals(text))
         return Role::Capitals;
     if (text.size() > 12)
         return Role::Note;
@@ -416,6 +424,7 @@ public:
     {
         grids();
         dates();
+        orderDates();
         blankCells();
         checks();
         blanksAfterLabels();
@@ -624,9 +633,44 @@ private:
     // A capitals label's cell with room after its words holds the capitals.
     void capitalsBeside()
     {
-        for (FieldProposal &p : m_proposals)
-            if (p.kind == ProposedKind::AmountGrid)
-                p.capitalsName = nearestCapitals(p.area);
+        for (FieldProposal &p : m_proposals) {
+            if (p.kind != ProposedKind::AmountGrid)
+                continue;
+            p.capitalsName = nearestCapitals(p.area);
+            if (p.capitalsName.isEmpty())
+                p.capitalsName = capitalsLeftOf(p.area);
+        }
+    }
+
+    // Where the label was misread: the text field right beside a money
+    // grid, level with it, is the one that spells its amount out.
+    QString capitalsLeftOf(const QRectF &grid)
+    {
+        for (FieldProposal &p : m_proposals) {
+            const double level = std::min(p.area.bottom(), grid.bottom()) - std::max(p.area.top(), grid.top());
+            if (p.kind == ProposedKind::Text && p.area.right() <= grid.left() + 1 && grid.left() - p.area.right() < 10
+                && level >= 0.5 * grid.height()) {
+                p.kind = ProposedKind::AmountCapitals;
+                return p.name;
+            }
+        }
+        return {};
+    }
+
+    // A date reads year, month, day: a second month on one line after the
+    // first is its day (日 misread as 月).
+    void orderDates()
+    {
+        for (FieldProposal &p : m_proposals) {
+            if (p.kind != ProposedKind::Month)
+                continue;
+            for (const FieldProposal &q : m_proposals)
+                if (&q != &p && q.kind == ProposedKind::Month && q.area.right() < p.area.left()
+                    && std::abs(q.area.center().y() - p.area.center().y()) < 2) {
+                    p.kind = ProposedKind::Day;
+                    break;
+                }
+        }
     }
 
     QString nearestCapitals(const QRectF &grid) const
