@@ -40,6 +40,11 @@ const QStringList kStampWords{QStringLiteral("盖章"), QStringLiteral("签章")
                               QStringLiteral("审核"), QStringLiteral("出纳"), QStringLiteral("主管"),
                               QStringLiteral("制单"), QStringLiteral("会计"), QStringLiteral("记帐")};
 const QString kDateParts = QStringLiteral("年月日");
+// Units an address is written before, as a date's parts are.
+const QString kPlaceParts = QStringLiteral("省市县");
+const QString kUnitsAfterBlanks = kDateParts + kPlaceParts;
+// The widest blank a province, city or county takes before its unit.
+constexpr double kWidestPlaceMM = 40;
 
 enum class Role { Blank, Label, Stamp, Units, Capitals, Note, Number, Title, Squares };
 
@@ -532,14 +537,15 @@ private:
             datesAfter(int(r));
     }
 
-    // 年, 月 or 日 closely followed by another character is part of a word
-    // (日期, 月结), not the end of a date's blank.
+    // 年, 月, 日 (or 省, 市, 县) closely followed by another character is
+    // part of a word (日期, 月结, 市场), not the end of a blank.
     static bool inAWord(const TypeRun &run, const ReadCharacter &c)
     {
         for (qsizetype i = 0; i + 1 < run.characters.size(); ++i)
             if (&run.characters[i] == &c) {
                 const ReadCharacter &next = run.characters[i + 1];
-                return next.box.x - c.box.br().x < 0.6 * c.box.width && !kDateParts.contains(next.text);
+                return next.box.x - c.box.br().x < 0.6 * c.box.width && !kUnitsAfterBlanks.contains(next.text)
+                    && next.text != QLatin1String("/") && next.text != QStringLiteral("／");
             }
         return false;
     }
@@ -548,10 +554,12 @@ private:
     {
         const TypeRun &run = m.runs[r];
         for (const ReadCharacter &c : run.characters) {
-            const int part = kDateParts.indexOf(c.text);
+            const int part = kUnitsAfterBlanks.indexOf(c.text);
             if (c.text.size() != 1 || part < 0)
                 continue;
-            // A blank has something before it: the cell's rule or other type.
+            const bool place = part >= kDateParts.size();
+            // A month's or day's blank has something before it: the cell's
+            // rule or other type.
             int from = run.cell >= 0 ? m.cells[run.cell].box.x : -1;
             QString label;
             for (qsizetype o = 0; o < m.runs.size(); ++o) {
@@ -564,9 +572,12 @@ private:
                 if (other.box.br().x <= c.box.x + c.box.width / 2 && o != r && other.box.br().x > from - 1)
                     from = std::max(from, other.box.br().x);
                 if (other.box.br().x <= c.box.x && !other.characters.isEmpty()
-                    && kDateParts.indexOf(other.characters.first().text) < 0)
+                    && kUnitsAfterBlanks.indexOf(other.characters.first().text) < 0)
                     label = other.text;
             }
+            // A date may stand alone: its year then has the room a year takes.
+            if (from < 0 && part == 0)
+                from = std::max(0, c.box.x - int(kWidestYearMM * m.ppm));
             if (from < 0 || c.box.x - from < 3.5 * m.ppm || inAWord(run, c))
                 continue;
             if (label.isEmpty() && run.cell >= 0)
@@ -574,12 +585,16 @@ private:
                     label = m.cells[*left].text;
             // The value is written just before its unit: a year in four
             // capitals at most, a month or day in two or three.
-            from = std::max(from, c.box.x - int((part == 0 ? kWidestYearMM : kWidestDayMM) * m.ppm));
+            const double widest = place ? kWidestPlaceMM : part == 0 ? kWidestYearMM : kWidestDayMM;
+            from = std::max(from, c.box.x - int(widest * m.ppm));
             QString base = cleaned(label).remove(QStringLiteral("日期"));
             const int margin = int(0.6 * m.ppm), rise = c.box.height / 4;
-            add(part == 0 ? ProposedKind::Year : part == 1 ? ProposedKind::Month : ProposedKind::Day,
-                toMM(m, from + margin, c.box.y - rise, c.box.x - margin, c.box.br().y + rise),
-                base + kDateParts[part], QString(kDateParts[part]));
+            const ProposedKind kind = place       ? ProposedKind::Text
+                                      : part == 0 ? ProposedKind::Year
+                                      : part == 1 ? ProposedKind::Month
+                                                  : ProposedKind::Day;
+            add(kind, toMM(m, from + margin, c.box.y - rise, c.box.x - margin, c.box.br().y + rise),
+                base + kUnitsAfterBlanks[part], QString(kUnitsAfterBlanks[part]));
             if (run.cell >= 0)
                 m.cells[run.cell].used = true;
         }
