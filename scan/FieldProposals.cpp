@@ -1,5 +1,6 @@
 #include "scan/FieldProposals.h"
 
+#include "common/QmError.h"
 #include "scan/LabelReader.h"
 #include "scan/PaperInk.h"
 
@@ -104,7 +105,8 @@ double skewDegrees(const cv::Mat &darkest, double ppm)
 {
     const double f = std::min(1.0, 3.0 / ppm);
     cv::Mat small;
-    cv::resize(darkest, small, cv::Size(), f, f, cv::INTER_AREA);
+    cv::resize(darkest, small, cv::Size(std::max(1, int(darkest.cols * f)), std::max(1, int(darkest.rows * f))), 0, 0,
+               cv::INTER_AREA);
     cv::Mat ink;
     cv::threshold(ContrastToPaper(small, ppm * f), ink, kTypeContrast / 2, 1.0, cv::THRESH_BINARY);
     ink.convertTo(ink, CV_32F);
@@ -854,12 +856,8 @@ void turnBack(QList<FieldProposal> &proposals, const cv::Mat &turn, double ppm)
     }
 }
 
-} // namespace
-
-QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM)
+QList<FieldProposal> proposeFields(const QImage &picture, double pixelsPerMM)
 {
-    if (picture.isNull() || pixelsPerMM <= 0)
-        return {};
     cv::Mat darkest = DarkestChannel(picture);
     const double skew = skewDegrees(darkest, pixelsPerMM);
     cv::Mat turn;
@@ -878,6 +876,20 @@ QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM)
         return rowA != rowB ? rowA < rowB : a.area.left() < b.area.left();
     });
     return proposals;
+}
+
+} // namespace
+
+QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM)
+{
+    // Smaller than a form's smallest box there is nothing to propose.
+    if (picture.isNull() || pixelsPerMM <= 0 || picture.width() < 2 * pixelsPerMM || picture.height() < 2 * pixelsPerMM)
+        return {};
+    try {
+        return proposeFields(picture, pixelsPerMM);
+    } catch (const cv::Exception &error) {
+        throw QmError(QStringLiteral("无法从这张图片识别字段：%1").arg(QString::fromStdString(error.msg)));
+    }
 }
 
 QString ProposedKindName(ProposedKind kind)
