@@ -467,8 +467,8 @@ int detectFields(const CommandLineOptions &options)
                                    "Proposed %1 field(s); the template is written.\n%5")
                         .arg(fields.size())
                         .arg(QDir::toNativeSeparators(options.out))
-                        .arg(size.width())
-                        .arg(size.height())
+                        .arg(size.width(), 0, 'f', 1)
+                        .arg(size.height(), 0, 'f', 1)
                         .arg(listed.join(u'\n')));
     return kCommandLineDone;
 }

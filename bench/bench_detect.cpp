@@ -1,15 +1,22 @@
 // How well fields are proposed from a form's picture, and how fast: every
 // generated form under every look (tools/formgen), scored against its
-// truth, then a 300 dpi A5 scan timed.
+// truth; the sample templates the library ships (drawn and laid out apart
+// from this finder, tools/picgen/SampleForms.h), scored against their
+// fields; then a 300 dpi A5 scan timed.
 //   bench_detect [forms per layout]   (default 6)
 #include "scan/FieldProposals.h"
 #include "tools/formgen/GeneratedForms.h"
+#include "tools/picgen/SampleForms.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace formgen;
 
@@ -58,6 +65,77 @@ void score(const Form &form, const QList<qm::FieldProposal> &proposals, Tally &t
         }
 }
 
+// A sample field's value area: the smallest printed box around it (a
+// field sits a little inside its box), else the field grown by a
+// millimetre and a half.
+QRectF valueArea(const samples::Form &form, const samples::Field &field)
+{
+    QRectF best;
+    for (const samples::Print &print : form.prints) {
+        const bool boxed = print.style & (samples::Frame | samples::Underline);
+        if (boxed && print.rect.contains(field.rect.center()) && print.rect.width() < 3 * field.rect.width() + 10
+            && (best.isNull() || print.rect.width() * print.rect.height() < best.width() * best.height()))
+            best = print.rect;
+    }
+    if (best.isNull())
+        return field.rect.adjusted(-1.5, -1.5, 1.5, 1.5);
+    if (field.className == QLatin1String("TQmCurEdit"))
+        return field.rect;
+    return best.united(field.rect);
+}
+
+std::optional<qm::ProposedKind> kindOf(const samples::Field &field)
+{
+    using qm::ProposedKind;
+    const QString &c = field.className;
+    if (c == QLatin1String("TQmEdit"))
+        return field.key == QLatin1String("capitals") ? ProposedKind::AmountCapitals : ProposedKind::Text;
+    if (c == QLatin1String("TQmMemo"))
+        return ProposedKind::MultiLineText;
+    if (c == QLatin1String("TQmCurEdit"))
+        return ProposedKind::AmountGrid;
+    if (c == QLatin1String("TQmYear"))
+        return ProposedKind::Year;
+    if (c == QLatin1String("TQmMonth"))
+        return ProposedKind::Month;
+    if (c == QLatin1String("TQmDay"))
+        return ProposedKind::Day;
+    if (c == QLatin1String("TQmCheck"))
+        return ProposedKind::Check;
+    return std::nullopt;
+}
+
+// The shipped sample's form picture, as its template holds it.
+QImage samplePicture(const samples::Form &form)
+{
+    QFile file(QStringLiteral(QM_DATA_DIR "/Modal/%1.xml").arg(form.file));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray xml = file.readAll();
+    const int from = xml.indexOf("<StrImage>") + 10, to = xml.indexOf("</StrImage>");
+    // The lines end in "&#13;", whose digits are base64 too.
+    return QImage::fromData(QByteArray::fromBase64(xml.mid(from, to - from).replace("&#13;", "")), "JPEG");
+}
+
+void scoreSamples()
+{
+    Tally tally;
+    for (const samples::Form &sample : samples::sampleForms()) {
+        Form form;
+        form.picture = samplePicture(sample);
+        if (form.picture.isNull())
+            continue;
+        form.pixelsPerMM = form.picture.width() / sample.size.width();
+        for (const samples::Field &field : sample.fields)
+            if (const std::optional<qm::ProposedKind> kind = kindOf(field))
+                form.fields.append({*kind, valueArea(sample, field), field.key, 0});
+        std::printf("  sample %s, %.0f dpi\n", qPrintable(sample.name), form.pixelsPerMM * 25.4);
+        score(form, qm::ProposeFields(form.picture, form.pixelsPerMM), tally, true);
+    }
+    std::printf("%-48s %8d %7.1f%% %10.2f\n", "shipped sample forms", tally.fields, 100.0 * tally.found / tally.fields,
+                double(tally.falses) / tally.forms);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,19 +144,30 @@ int main(int argc, char **argv)
     const int perLayout = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
     const bool verbose = qEnvironmentVariableIsSet("QM_BENCH_VERBOSE");
     const QList<Layout> layouts{Layout::Pairs, Layout::Money, Layout::Table, Layout::Lines};
-    std::printf("%-48s %8s %8s %10s\n", "look", "fields", "found", "false/form");
+    std::printf("%-48s %8s %8s %10s   %s\n", "look", "fields", "found", "false/form",
+                "per layout: found/false per form");
     Tally all;
     for (const Look &look : Looks()) {
         Tally tally;
-        for (Layout layout : layouts)
+        QString perLayoutRow;
+        for (Layout layout : layouts) {
+            Tally ofLayout;
             for (int variant = 0; variant < perLayout; ++variant) {
                 const Form form = DrawForm(layout, variant, look);
                 if (verbose)
                     std::printf("  %s %d (%s)\n", layoutName(layout), variant, qPrintable(look.name));
-                score(form, qm::ProposeFields(form.picture, form.pixelsPerMM), tally, verbose);
+                score(form, qm::ProposeFields(form.picture, form.pixelsPerMM), ofLayout, verbose);
             }
-        std::printf("%-48s %8d %7.1f%% %10.2f\n", qPrintable(look.name), tally.fields, 100.0 * tally.found / tally.fields,
-                    double(tally.falses) / tally.forms);
+            perLayoutRow += QStringLiteral("  %1 %2%/%3").arg(QLatin1String(layoutName(layout)))
+                                .arg(100.0 * ofLayout.found / ofLayout.fields, 0, 'f', 1)
+                                .arg(double(ofLayout.falses) / ofLayout.forms, 0, 'f', 2);
+            tally.fields += ofLayout.fields;
+            tally.found += ofLayout.found;
+            tally.falses += ofLayout.falses;
+            tally.forms += ofLayout.forms;
+        }
+        std::printf("%-48s %8d %7.1f%% %10.2f   %s\n", qPrintable(look.name), tally.fields,
+                    100.0 * tally.found / tally.fields, double(tally.falses) / tally.forms, qPrintable(perLayoutRow));
         all.fields += tally.fields;
         all.found += tally.found;
         all.falses += tally.falses;
@@ -86,6 +175,8 @@ int main(int argc, char **argv)
     }
     std::printf("%-48s %8d %7.1f%% %10.2f\n", "all", all.fields, 100.0 * all.found / all.fields,
                 double(all.falses) / all.forms);
+
+    scoreSamples();
 
     // A 300 dpi A5 scan: the first run loads the reader's language data.
     Look a5;
@@ -100,6 +191,6 @@ int main(int argc, char **argv)
     }
     std::sort(times.begin() + 1, times.end());
     std::printf("300 dpi A5 scan (%dx%d): later runs median %lld ms (the first, loading the language data, %lld ms)\n",
-                form.picture.width(), form.picture.height(), times[3], times[0]);
+                form.picture.width(), form.picture.height(), times[2], times[0]);
     return 0;
 }

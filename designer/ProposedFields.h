@@ -20,7 +20,7 @@ TQmImage *BackgroundPicture(const TfrmPage &page);
 
 // The fields the page's background picture asks for, in the page's
 // millimetres (the picture's place and its shown size taken into account).
-// Empty without a background picture.
+// Empty without a background picture; throws QmError as ProposeFields does.
 QList<FieldProposal> ProposeFieldsFromBackground(const TfrmPage &page);
 
 // The proposals no field of the page covers yet: one is covered when a

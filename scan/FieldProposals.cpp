@@ -1,5 +1,6 @@
 #include "scan/FieldProposals.h"
 
+#include "common/QmError.h"
 #include "scan/LabelReader.h"
 #include "scan/PaperInk.h"
 
@@ -27,6 +28,9 @@ constexpr double kWordGapMM = 2.4;
 constexpr double kNarrowestBlankMM = 12;
 // A blank cell at least this tall takes several lines.
 constexpr double kMultiLineMM = 14;
+// The widest blank a year, a month or a day takes before its unit.
+constexpr double kWidestYearMM = 22;
+constexpr double kWidestDayMM = 14;
 // Where a cell's content begins inside its rules.
 constexpr double kCellMarginMM = 0.5;
 
@@ -35,8 +39,13 @@ const QStringList kStampWords{QStringLiteral("盖章"), QStringLiteral("签章")
                               QStringLiteral("签名"), QStringLiteral("复核"), QStringLiteral("记账"),
                               QStringLiteral("经办"), QStringLiteral("印鉴"), QStringLiteral("公章"),
                               QStringLiteral("审核"), QStringLiteral("出纳"), QStringLiteral("主管"),
-                              QStringLiteral("制单"), QStringLiteral("会计")};
+                              QStringLiteral("制单"), QStringLiteral("会计"), QStringLiteral("记帐")};
 const QString kDateParts = QStringLiteral("年月日");
+// Units an address is written before, as a date's parts are.
+const QString kPlaceParts = QStringLiteral("省市县");
+const QString kUnitsAfterBlanks = kDateParts + kPlaceParts;
+// The widest blank a province, city or county takes before its unit.
+constexpr double kWidestPlaceMM = 40;
 
 enum class Role { Blank, Label, Stamp, Units, Capitals, Note, Number, Title, Squares };
 
@@ -96,7 +105,8 @@ double skewDegrees(const cv::Mat &darkest, double ppm)
 {
     const double f = std::min(1.0, 3.0 / ppm);
     cv::Mat small;
-    cv::resize(darkest, small, cv::Size(), f, f, cv::INTER_AREA);
+    cv::resize(darkest, small, cv::Size(std::max(1, int(darkest.cols * f)), std::max(1, int(darkest.rows * f))), 0, 0,
+               cv::INTER_AREA);
     cv::Mat ink;
     cv::threshold(ContrastToPaper(small, ppm * f), ink, kTypeContrast / 2, 1.0, cv::THRESH_BINARY);
     ink.convertTo(ink, CV_32F);
@@ -264,13 +274,22 @@ int cellHolding(const QList<Cell> &cells, cv::Point at)
     return found;
 }
 
+// 人民币 or 大写, also with one character mistaken (a date's 大写 aside).
+bool spellsCapitals(const QString &text)
+{
+    static const QStringList words{QStringLiteral("大写"), QStringLiteral("人民"), QStringLiteral("民币")};
+    return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); })
+        && !text.contains(QStringLiteral("日期"));
+}
+
 // Stamps and signatures, also where the reader mistook a character of the
 // word: a seal (章) or a check (核) is always one, and so is a two-character
-// word ending in 字 (签字).
+// word ending in 字 (签字) or starting with 记 or 制 (记账, 制单).
 bool isStampOrSignature(const QString &text)
 {
     return std::any_of(kStampWords.begin(), kStampWords.end(), [&](const QString &w) { return text.contains(w); })
-        || text.contains(u'章') || text.contains(u'核') || (text.size() == 2 && text.endsWith(u'字'));
+        || text.contains(u'章') || text.contains(u'核')
+        || (text.size() == 2 && (text.endsWith(u'字') || text.startsWith(u'记') || text.startsWith(u'制')));
 }
 
 Role roleOf(const Layout &layout, const Cell &cell)
@@ -286,8 +305,7 @@ Role roleOf(const Layout &layout, const Cell &cell)
         return Role::Stamp;
     if (!text.isEmpty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](QChar c) { return kUnits.contains(c); }))
         return Role::Units;
-    if ((text.contains(QStringLiteral("大写")) || text.contains(QStringLiteral("人民币")))
-        && !text.contains(QStringLiteral("日期")))
+    if (spellsCapitals(text))
         return Role::Capitals;
     if (text.size() > 12)
         return Role::Note;
@@ -413,6 +431,7 @@ public:
     {
         grids();
         dates();
+        orderDates();
         blankCells();
         checks();
         blanksAfterLabels();
@@ -520,11 +539,16 @@ private:
             datesAfter(int(r));
     }
 
-    static bool followedBy(const TypeRun &run, const ReadCharacter &c, const QString &next)
+    // 年, 月, 日 (or 省, 市, 县) closely followed by another character is
+    // part of a word (日期, 月结, 市场), not the end of a blank.
+    static bool inAWord(const TypeRun &run, const ReadCharacter &c)
     {
         for (qsizetype i = 0; i + 1 < run.characters.size(); ++i)
-            if (&run.characters[i] == &c)
-                return run.characters[i + 1].text == next;
+            if (&run.characters[i] == &c) {
+                const ReadCharacter &next = run.characters[i + 1];
+                return next.box.x - c.box.br().x < 0.6 * c.box.width && !kUnitsAfterBlanks.contains(next.text)
+                    && next.text != QLatin1String("/") && next.text != QStringLiteral("／");
+            }
         return false;
     }
 
@@ -532,10 +556,12 @@ private:
     {
         const TypeRun &run = m.runs[r];
         for (const ReadCharacter &c : run.characters) {
-            const int part = kDateParts.indexOf(c.text);
+            const int part = kUnitsAfterBlanks.indexOf(c.text);
             if (c.text.size() != 1 || part < 0)
                 continue;
-            // A blank has something before it: the cell's rule or other type.
+            const bool place = part >= kDateParts.size();
+            // A month's or day's blank has something before it: the cell's
+            // rule or other type.
             int from = run.cell >= 0 ? m.cells[run.cell].box.x : -1;
             QString label;
             for (qsizetype o = 0; o < m.runs.size(); ++o) {
@@ -548,19 +574,29 @@ private:
                 if (other.box.br().x <= c.box.x + c.box.width / 2 && o != r && other.box.br().x > from - 1)
                     from = std::max(from, other.box.br().x);
                 if (other.box.br().x <= c.box.x && !other.characters.isEmpty()
-                    && kDateParts.indexOf(other.characters.first().text) < 0)
+                    && kUnitsAfterBlanks.indexOf(other.characters.first().text) < 0)
                     label = other.text;
             }
-            if (from < 0 || c.box.x - from < 3.5 * m.ppm || followedBy(run, c, QStringLiteral("期")))
+            // A date may stand alone: its year then has the room a year takes.
+            if (from < 0 && part == 0)
+                from = std::max(0, c.box.x - int(kWidestYearMM * m.ppm));
+            if (from < 0 || c.box.x - from < 3.5 * m.ppm || inAWord(run, c))
                 continue;
             if (label.isEmpty() && run.cell >= 0)
                 if (const std::optional<int> left = neighbour(m, run.cell, -1, 0); left && m.cells[*left].role == Role::Label)
                     label = m.cells[*left].text;
+            // The value is written just before its unit: a year in four
+            // capitals at most, a month or day in two or three.
+            const double widest = place ? kWidestPlaceMM : part == 0 ? kWidestYearMM : kWidestDayMM;
+            from = std::max(from, c.box.x - int(widest * m.ppm));
             QString base = cleaned(label).remove(QStringLiteral("日期"));
             const int margin = int(0.6 * m.ppm), rise = c.box.height / 4;
-            add(part == 0 ? ProposedKind::Year : part == 1 ? ProposedKind::Month : ProposedKind::Day,
-                toMM(m, from + margin, c.box.y - rise, c.box.x - margin, c.box.br().y + rise),
-                base + kDateParts[part], QString(kDateParts[part]));
+            const ProposedKind kind = place       ? ProposedKind::Text
+                                      : part == 0 ? ProposedKind::Year
+                                      : part == 1 ? ProposedKind::Month
+                                                  : ProposedKind::Day;
+            add(kind, toMM(m, from + margin, c.box.y - rise, c.box.x - margin, c.box.br().y + rise),
+                base + kUnitsAfterBlanks[part], QString(kUnitsAfterBlanks[part]));
             if (run.cell >= 0)
                 m.cells[run.cell].used = true;
         }
@@ -614,9 +650,44 @@ private:
     // A capitals label's cell with room after its words holds the capitals.
     void capitalsBeside()
     {
-        for (FieldProposal &p : m_proposals)
-            if (p.kind == ProposedKind::AmountGrid)
-                p.capitalsName = nearestCapitals(p.area);
+        for (FieldProposal &p : m_proposals) {
+            if (p.kind != ProposedKind::AmountGrid)
+                continue;
+            p.capitalsName = nearestCapitals(p.area);
+            if (p.capitalsName.isEmpty())
+                p.capitalsName = capitalsLeftOf(p.area);
+        }
+    }
+
+    // Where the label was misread: the text field right beside a money
+    // grid, level with it, is the one that spells its amount out.
+    QString capitalsLeftOf(const QRectF &grid)
+    {
+        for (FieldProposal &p : m_proposals) {
+            const double level = std::min(p.area.bottom(), grid.bottom()) - std::max(p.area.top(), grid.top());
+            if (p.kind == ProposedKind::Text && p.area.right() <= grid.left() + 1 && grid.left() - p.area.right() < 10
+                && level >= 0.5 * grid.height()) {
+                p.kind = ProposedKind::AmountCapitals;
+                return p.name;
+            }
+        }
+        return {};
+    }
+
+    // A date reads year, month, day: a second month on one line after the
+    // first is its day (日 misread as 月).
+    void orderDates()
+    {
+        for (FieldProposal &p : m_proposals) {
+            if (p.kind != ProposedKind::Month)
+                continue;
+            for (const FieldProposal &q : m_proposals)
+                if (&q != &p && q.kind == ProposedKind::Month && q.area.right() < p.area.left()
+                    && std::abs(q.area.center().y() - p.area.center().y()) < 2) {
+                    p.kind = ProposedKind::Day;
+                    break;
+                }
+        }
     }
 
     QString nearestCapitals(const QRectF &grid) const
@@ -658,7 +729,9 @@ private:
             }
             if (role != Role::Label && role != Role::Capitals)
                 continue;
-            if (kDateParts.contains(text.right(1)) && text.size() <= 2)
+            if ((kDateParts.contains(text.right(1)) && text.size() <= 2) || stacked(run))
+                continue;
+            if (run.cell >= 0 && blankBelowCaption(run))
                 continue;
             int stop = run.cell >= 0 ? m.cells[run.cell].box.br().x : m.contentRight;
             const int middle = run.box.y + run.box.height / 2;
@@ -680,14 +753,21 @@ private:
                 continue;
             int top = run.box.y - run.box.height / 3, bottom = run.box.br().y + run.box.height / 3;
             // On an underline the value stands on the line and ends with it.
+            bool onLine = false;
             for (const FormRule &h : m.lines.horizontal)
                 if (h.position >= run.box.br().y - run.box.height / 4 && h.position <= run.box.br().y + run.box.height
                     && h.from <= from + run.box.height && h.to >= from + 2 * run.box.height) {
                     bottom = int(h.position - h.thickness - 0.3 * m.ppm);
                     top = std::min(top, bottom - int(1.6 * run.box.height));
                     stop = std::min(stop, int(h.to));
+                    onLine = true;
                     break;
                 }
+            // Off the form's cells and lines only a label that ends in a colon
+            // asks for a value after it; a heading or a note does not.
+            const QString said = run.text.trimmed();
+            if (run.cell < 0 && !onLine && !said.endsWith(u'：') && !said.endsWith(u':'))
+                continue;
             if (stop - from < kNarrowestBlankMM * m.ppm)
                 continue;
             if (run.cell >= 0) {
@@ -698,6 +778,37 @@ private:
             add(role == Role::Capitals ? ProposedKind::AmountCapitals : ProposedKind::Text,
                 toMM(m, from, top, stop, bottom), run.text, QStringLiteral("文本"));
         }
+    }
+
+    // A caption in the top corner of a tall cell heads the lines below it.
+    bool blankBelowCaption(const TypeRun &run)
+    {
+        Cell &cell = m.cells[run.cell];
+        const int below = cell.box.br().y - run.box.br().y;
+        if (cell.box.height < kMultiLineMM * m.ppm || run.box.y - cell.box.y > cell.box.height / 4
+            || below < 0.6 * cell.box.height || cell.runs.size() != 1)
+            return false;
+        cell.used = true;
+        const int margin = int(kCellMarginMM * m.ppm);
+        add(ProposedKind::MultiLineText,
+            toMM(m, cell.box.x + margin, run.box.br().y + margin, cell.box.br().x - margin, cell.box.br().y - margin),
+            run.text, QStringLiteral("文本"));
+        return true;
+    }
+
+    // Characters set one below the other (a heading written downwards)
+    // are no label of a blank on their right.
+    bool stacked(const TypeRun &run) const
+    {
+        if (run.box.width > 1.6 * run.box.height)
+            return false;
+        return std::any_of(m.runs.begin(), m.runs.end(), [&](const TypeRun &other) {
+            const int gap = std::max(other.box.y - run.box.br().y, run.box.y - other.box.br().y);
+            return &other != &run && other.box.width <= 1.6 * other.box.height && gap >= 0
+                && gap < 0.8 * run.box.height
+                && overlap(other.box.x, other.box.br().x, run.box.x, run.box.br().x)
+                       >= 0.6 * std::min(other.box.width, run.box.width);
+        });
     }
 
     // Each printed square with the words beside it.
@@ -718,7 +829,10 @@ private:
             }
             if (labelRun)
                 labelRun->taken = true;
-            add(ProposedKind::Check, toMM(m, square.x, square.y, square.br().x, square.br().y), label,
+            // The box is where its lines run: half a stroke inside the ink.
+            const int half = int(std::lround(0.12 * m.ppm));
+            add(ProposedKind::Check,
+                toMM(m, square.x + half, square.y + half, square.br().x - half, square.br().y - half), label,
                 QStringLiteral("选项"));
         }
     }
@@ -742,12 +856,8 @@ void turnBack(QList<FieldProposal> &proposals, const cv::Mat &turn, double ppm)
     }
 }
 
-} // namespace
-
-QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM)
+QList<FieldProposal> proposeFields(const QImage &picture, double pixelsPerMM)
 {
-    if (picture.isNull() || pixelsPerMM <= 0)
-        return {};
     cv::Mat darkest = DarkestChannel(picture);
     const double skew = skewDegrees(darkest, pixelsPerMM);
     cv::Mat turn;
@@ -766,6 +876,20 @@ QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM)
         return rowA != rowB ? rowA < rowB : a.area.left() < b.area.left();
     });
     return proposals;
+}
+
+} // namespace
+
+QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM)
+{
+    // Smaller than a form's smallest box there is nothing to propose.
+    if (picture.isNull() || pixelsPerMM <= 0 || picture.width() < 2 * pixelsPerMM || picture.height() < 2 * pixelsPerMM)
+        return {};
+    try {
+        return proposeFields(picture, pixelsPerMM);
+    } catch (const cv::Exception &error) {
+        throw QmError(QStringLiteral("无法从这张图片识别字段：%1").arg(QString::fromStdString(error.msg)));
+    }
 }
 
 QString ProposedKindName(ProposedKind kind)

@@ -32,6 +32,8 @@ struct FieldProposal {
 // blank cells and blanks after printed labels, money grids, dates and check
 // boxes, each named after its label. Titles, headers, printed notes, stamp
 // and signature areas get none. `pixelsPerMM` is the picture's resolution.
+// Throws QmError, with the clerk's message, for a picture the image
+// processing cannot take (out of its memory, say).
 QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM);
 
 // The kind's words for the clerk ("文本", "金额格", ...).

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUndoStack>
 
@@ -235,6 +236,21 @@ private slots:
         blank.fill(Qt::white);
         QVERIFY(ProposeFields(blank, 4).isEmpty());
         QVERIFY(ProposeFields(QImage(), 4).isEmpty());
+        // Pictures too small for a form, at any resolution, read as blank.
+        for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(40, 7)})
+            for (const double pixelsPerMM : {0.05, 4.0, 40.0}) {
+                QImage tiny(size, QImage::Format_ARGB32);
+                tiny.fill(Qt::black);
+                QVERIFY(ProposeFields(tiny, pixelsPerMM).isEmpty());
+            }
+        // Noise is read without a fault at any resolution.
+        QImage noise(300, 200, QImage::Format_RGB32);
+        QRandomGenerator random(3);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xff000000u);
+        for (const double pixelsPerMM : {0.5, 4.0, 12.0, 80.0})
+            ProposeFields(noise, pixelsPerMM);
     }
 
     // The proposals become real fields of the page: one undo step, names
