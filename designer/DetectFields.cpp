@@ -2,6 +2,7 @@
 
 #include "common/Geometry.h"
 #include "common/HintBox.h"
+#include "common/QmError.h"
 #include "controls/TQmImage.h"
 #include "designer/DesignCommands.h"
 #include "designer/PageDesign.h"
@@ -340,9 +341,16 @@ void DetectFieldsFromBackground(TPageDesign &design)
         ShowHint(page.window(), QStringLiteral("这个模板还没有底图：请先放上表格的扫描图片，并把它设为底图。"));
         return;
     }
+    QList<FieldProposal> proposals;
     // Reading the printed labels takes a moment on a large scan.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<FieldProposal> proposals = UncoveredProposals(page, ProposeFieldsFromBackground(page));
+    try {
+        proposals = UncoveredProposals(page, ProposeFieldsFromBackground(page));
+    } catch (const QmError &error) {
+        QApplication::restoreOverrideCursor();
+        ShowHint(page.window(), error.message(), QMessageBox::Warning);
+        return;
+    }
     QApplication::restoreOverrideCursor();
     if (proposals.isEmpty()) {
         ShowHint(page.window(), QStringLiteral("底图上没有找到还没放字段的填写处。"));

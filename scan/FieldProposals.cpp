@@ -896,13 +896,13 @@ QString ProposedKindName(ProposedKind kind)
 {
     switch (kind) {
     case ProposedKind::Text:
-        return QStringLiteral("文本");
+        return QStringLiteral("单行文本");
     case ProposedKind::MultiLineText:
         return QStringLiteral("多行文本");
     case ProposedKind::AmountGrid:
-        return QStringLiteral("金额格");
+        return QStringLiteral("金额方格");
     case ProposedKind::AmountCapitals:
-        return QStringLiteral("金额大写");
+        return QStringLiteral("大写金额");
     case ProposedKind::Year:
         return QStringLiteral("年");
     case ProposedKind::Month:

@@ -36,7 +36,8 @@ struct FieldProposal {
 // processing cannot take (out of its memory, say).
 QList<FieldProposal> ProposeFields(const QImage &picture, double pixelsPerMM);
 
-// The kind's words for the clerk ("文本", "金额格", ...).
+// The kind as the toolbox names the control it becomes ("单行文本",
+// "金额方格", ...), and "大写金额" for the text that spells out an amount.
 QString ProposedKindName(ProposedKind kind);
 
 } // namespace qm
