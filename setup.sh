@@ -11,7 +11,7 @@ build="$here/build"
 packages=(
   cmake g++ ninja-build pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins
-  libgl-dev libzip-dev libopencv-imgproc-dev libzint-dev fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai
+  libgl-dev libzip-dev libopencv-imgproc-dev libtesseract-dev tesseract-ocr-chi-sim libzint-dev fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai
   adwaita-icon-theme
   poppler-utils xvfb xauth
   zbar-tools dmtx-utils zxing-cpp-tools

@@ -8,14 +8,19 @@
 #include "common/QmError.h"
 #include "common/Spreadsheet.h"
 #include "controls/FieldCaption.h"
+#include "controls/TQmImage.h"
+#include "designer/ProposedFields.h"
 #include "library/ModalTree.h"
 #include "page/BatchPrint.h"
 #include "page/PrintPipeline.h"
 #include "page/PrintPreview.h"
 #include "page/Unt_Page.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -27,13 +32,18 @@ namespace qm {
 namespace {
 
 const QString kFolderOption = QStringLiteral("--folder");
+// The page sizes --detect takes, in millimetres.
+constexpr double kSmallestPageMM = 20;
+constexpr double kLargestPageMM = 1000;
 const QStringList kValueOptions = {QStringLiteral("--print"), QStringLiteral("--data"), QStringLiteral("--printer"),
-                                   QStringLiteral("--pdf"), kFolderOption, QStringLiteral("--calibrate")};
+                                   QStringLiteral("--pdf"), kFolderOption, QStringLiteral("--calibrate"),
+                                   QStringLiteral("--detect"), QStringLiteral("--size"), QStringLiteral("--out")};
 
 const QString kUsage = QStringLiteral(
     "用法 / Usage:\n"
     "  Qm418Print --print 模板 [--data 表格] [--printer 打印机 | --pdf 输出.pdf] [--with-form] [--folder 文件夹]\n"
-    "  Qm418Print --calibrate 模板 [--printer 打印机 | --pdf 输出.pdf] [--landscape] [--folder 文件夹]\n");
+    "  Qm418Print --calibrate 模板 [--printer 打印机 | --pdf 输出.pdf] [--landscape] [--folder 文件夹]\n"
+    "  Qm418Print --detect 扫描图 [--size 宽x高] --out 模板.xml [--folder 文件夹]\n");
 
 // The options Qt takes for the window, with one or two leading dashes (Qt
 // accepts both): those that take the next argument as their value, and
@@ -118,6 +128,12 @@ QString *optionField(CommandLineOptions &options, const QString &name)
         return &options.folder;
     if (name == QLatin1String("--calibrate"))
         return &options.calibrate;
+    if (name == QLatin1String("--detect"))
+        return &options.detect;
+    if (name == QLatin1String("--size"))
+        return &options.size;
+    if (name == QLatin1String("--out"))
+        return &options.out;
     return &options.pdf;
 }
 
@@ -136,10 +152,26 @@ void checkCalibration(const CommandLineOptions &options)
                          QStringLiteral("--calibrate takes neither --data nor --with-form."));
 }
 
+// Proposing fields writes a template; it prints nothing.
+void checkDetection(const CommandLineOptions &options)
+{
+    if (!options.print.isEmpty() || !options.calibrate.isEmpty() || !options.data.isEmpty() || !options.printer.isEmpty()
+        || !options.pdf.isEmpty() || options.withForm || options.landscape)
+        throw usageError(QStringLiteral("--detect 只能和 --size、--out、--folder 一起使用。"),
+                         QStringLiteral("--detect goes with --size, --out and --folder only."));
+    if (options.out.isEmpty())
+        throw usageError(QStringLiteral("缺少 --out 模板文件。"), QStringLiteral("--out TEMPLATE.xml is missing."));
+}
+
 void checkCombination(const CommandLineOptions &options)
 {
     if (options.help)
         return;
+    if (!options.detect.isEmpty())
+        return checkDetection(options);
+    if (!options.size.isEmpty() || !options.out.isEmpty())
+        throw usageError(QStringLiteral("--size 和 --out 只能和 --detect 一起使用。"),
+                         QStringLiteral("--size and --out go with --detect only."));
     if (!options.calibrate.isEmpty())
         return checkCalibration(options);
     if (options.landscape)
@@ -349,6 +381,98 @@ int printCalibrationPage(const TfrmPage &page, const CommandLineOptions &options
     return kCommandLineDone;
 }
 
+// The page's size in millimetres: "WxH" as given, else the scan's own at
+// its resolution. A scan without a believable resolution (most pictures
+// without one claim 72 or 96 dots per inch) would make a page of no paper.
+QSizeF pageSizeFor(const QImage &scan, const QString &given)
+{
+    if (!given.isEmpty()) {
+        const QStringList parts = given.split(QRegularExpression(QStringLiteral("[xX*×]")));
+        bool wide = false, high = false;
+        const double width = parts.size() == 2 ? parts[0].trimmed().toDouble(&wide) : 0;
+        const double height = parts.size() == 2 ? parts[1].trimmed().toDouble(&high) : 0;
+        if (!wide || !high || width < kSmallestPageMM || height < kSmallestPageMM || width > kLargestPageMM
+            || height > kLargestPageMM)
+            throw ArgumentError(QStringLiteral("纸张大小“%1”不对：应写成 宽x高（毫米），如 210x148，每边 %2 到 %3 毫米。\n"
+                                               "The size \"%1\" should be WIDTHxHEIGHT in millimetres, such as 210x148, "
+                                               "each between %2 and %3.")
+                                    .arg(given)
+                                    .arg(kSmallestPageMM)
+                                    .arg(kLargestPageMM));
+        return {width, height};
+    }
+    const QSizeF size(scan.width() * 1000.0 / std::max(1, scan.dotsPerMeterX()),
+                      scan.height() * 1000.0 / std::max(1, scan.dotsPerMeterY()));
+    if (size.width() < kSmallestPageMM || size.height() < kSmallestPageMM || size.width() > kLargestPageMM
+        || size.height() > kLargestPageMM)
+        throw ArgumentError(QStringLiteral("扫描图的分辨率给出的纸张大小是 %1x%2 毫米，不像一张票据：请用 --size 宽x高 给出纸张大小。\n"
+                                           "At its resolution the scan would be %1x%2 mm; give the paper's size with "
+                                           "--size WIDTHxHEIGHT.")
+                                .arg(size.width(), 0, 'f', 0)
+                                .arg(size.height(), 0, 'f', 0));
+    return size;
+}
+
+// The scan's bytes as the background picture keeps them: a JPEG as it is,
+// any other picture encoded as one.
+QByteArray jpegOf(const QString &path, const QImage &scan)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xFF\xD8"))
+            return bytes;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    scan.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 92);
+    return bytes;
+}
+
+int detectFields(const CommandLineOptions &options)
+{
+    QImageReader reader(options.detect);
+    reader.setAutoTransform(true);
+    const QImage scan = reader.read();
+    if (scan.isNull())
+        throw QmError(QStringLiteral("无法读取扫描图“%1”：%2\nCannot read the scan.")
+                          .arg(QDir::toNativeSeparators(options.detect), reader.errorString()));
+    const QSizeF size = pageSizeFor(scan, options.size);
+    TfrmPage page;
+    page.setMMWidth(size.width());
+    page.setMMHeight(size.height());
+    auto *background = qobject_cast<TQmImage *>(page.CreateControl(QStringLiteral("TQmImage"), QPoint()));
+    if (!background || !background->SetPictureBytes(jpegOf(options.detect, scan)))
+        throw QmError(QStringLiteral("扫描图“%1”无法作为底图保存。\nThe scan cannot be kept as the form picture.")
+                          .arg(QDir::toNativeSeparators(options.detect)));
+    background->setIsBack(1);
+    background->setIsPrint(0);
+    background->setStretch(true);
+    background->setMMLeft(0);
+    background->setMMTop(0);
+    background->setMMWidth(size.width());
+    background->setMMHeight(size.height());
+    const QList<TQmControl *> fields = AddProposedFields(page, ProposeFieldsFromBackground(page));
+    page.SaveDocument(options.out, false);
+    QStringList listed;
+    for (const TQmControl *field : fields)
+        listed << QStringLiteral("  %1\t%2\t%3,%4 %5x%6 mm")
+                      .arg(field->Name(), QString::fromLatin1(field->metaObject()->className()).section(u':', -1))
+                      .arg(field->MMLeft())
+                      .arg(field->MMTop())
+                      .arg(field->MMWidth())
+                      .arg(field->MMHeight());
+    writeTo(stdout, QStringLiteral("已识别 %1 个字段，模板已写入“%2”（%3x%4 毫米）。\n"
+                                   "Proposed %1 field(s); the template is written.\n%5")
+                        .arg(fields.size())
+                        .arg(QDir::toNativeSeparators(options.out))
+                        .arg(size.width(), 0, 'f', 1)
+                        .arg(size.height(), 0, 'f', 1)
+                        .arg(listed.join(u'\n')));
+    return kCommandLineDone;
+}
+
 int run(const CommandLineOptions &options)
 {
     if (!options.folder.isEmpty())
@@ -366,6 +490,8 @@ int run(const CommandLineOptions &options)
     if (const QString setAside = SetDamagedHistoryAside(); !setAside.isEmpty())
         writeTo(stderr, QStringLiteral("警告：") + setAside);
     PrepareProgram();
+    if (!options.detect.isEmpty())
+        return detectFields(options);
     ModalTree library;
     library.Load();
     QDomElement item;
@@ -464,6 +590,13 @@ QString CommandLineHelp()
         "                    print the calibration page on the template's paper instead\n"
         "  --landscape       校准页横打，读数填入横打读数（仅与 --calibrate 一起使用）\n"
         "                    the calibration page in landscape (with --calibrate only)\n"
+        "  --detect 扫描图   不打印：从票据的扫描图识别字段，写出一个新模板（扫描图作底图，只显示不打印）\n"
+        "                    print nothing: propose the fields of a form's scan and write a new\n"
+        "                    template with the scan as its form picture (shown, not printed)\n"
+        "  --size 宽x高      新模板的纸张大小（毫米），如 210x148；不给时按扫描图的分辨率计算\n"
+        "                    the new template's paper in millimetres; without it, from the\n"
+        "                    scan's resolution\n"
+        "  --out 模板.xml    --detect 写出的模板文件 / the template file --detect writes\n"
         "  --help            显示本说明 / show this help\n"
         "\n"
         "退出状态 / Exit status:\n"

@@ -17,6 +17,10 @@ namespace qm {
 // template's paper and orientation instead (--landscape: in landscape);
 // nothing is recorded. --folder DIR names another program folder than the
 // usual one (ProgramFolderSetup.h).
+//   Qm418Print --detect SCAN [--size WxH] --out TEMPLATE.xml [--folder DIR]
+// writes a new template document: the scan as its background picture (shown,
+// not printed) and the fields the form asks for, proposed from the scan. The
+// page is WxH millimetres, or as large as the scan's resolution makes it.
 
 // Exit statuses: done; failed, nothing printed (a message on standard
 // error); wrong arguments; printed, but the after-print step (bound values,
@@ -38,6 +42,9 @@ struct CommandLineOptions {
     bool help = false;
     QString calibrate;
     bool landscape = false;
+    QString detect;
+    QString size;
+    QString out;
 };
 
 // What a window run is asked for besides Qt's own options: another program

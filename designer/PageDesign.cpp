@@ -6,6 +6,7 @@
 #include "designer/DesignClipboard.h"
 #include "designer/DesignCommands.h"
 #include "designer/DesignHookUtils.h"
+#include "designer/DetectFields.h"
 #include "designer/PanelReactions.h"
 #include "designer/Snapping.h"
 #include "designer/Unt_AttrSet.h"
@@ -43,6 +44,7 @@ TPageDesign::TPageDesign(TfrmPage *page, TfrmAttrSet *panel)
     createGridControls();
     createArrangeActions();
     connect(this, &TPageDesign::ControlsChanged, m_grid, &DesignGrid::PlaceLayer);
+    createDetectAction();
 
     connect(page, &TfrmPage::EditModeChanged, this, &TPageDesign::SetEditMode);
     connect(page, &TfrmPage::Cleared, this, [this] {
@@ -448,6 +450,18 @@ void TPageDesign::createGridControls()
     connect(shown, &QAction::toggled, m_grid, &DesignGrid::SetShown);
     connect(snap, &QAction::toggled, m_grid, &DesignGrid::SetSnap);
     m_arrangeBar->addSeparator();
+}
+
+void TPageDesign::createDetectAction()
+{
+    auto *detect = new QAction(QStringLiteral("从底图识别字段"), this);
+    detect->setObjectName(QStringLiteral("actDetectFields"));
+    detect->setToolTip(QStringLiteral("从底图识别字段：按表格的扫描图片提出要放的字段"));
+    m_arrangeBar->addSeparator();
+    m_arrangeBar->addAction(detect);
+    m_menu->addSeparator();
+    m_menu->addAction(detect);
+    connect(detect, &QAction::triggered, this, [this] { DetectFieldsFromBackground(*this); });
 }
 
 void TPageDesign::enableArrangeActions()

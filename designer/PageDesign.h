@@ -94,6 +94,7 @@ private:
     void ControlDeleting(QWidget *control);
     void selectPage();
     void createArrangeActions();
+    void createDetectAction();
     QAction *addArrangeAction(const QString &name, const QString &objectName, const QKeySequence &key);
     void createGridControls();
     void enableArrangeActions();

@@ -1,5 +1,7 @@
 #include "scan/FormLines.h"
 
+#include "scan/PaperInk.h"
+
 #include <QImage>
 
 #include <opencv2/core.hpp>
@@ -27,8 +29,6 @@ constexpr double kShortestRuleMM = 5.0;
 constexpr double kFreeRuleMM = 25.0;
 // Gaps a faded or broken rule may have and still be one rule.
 constexpr double kBridgedGapMM = 0.6;
-// Thicker than this is a filled area (a stamp box, a black bar), not a rule.
-constexpr double kThickestRuleMM = 1.2;
 // A stroke with ink beside it on both sides over more than this share of its
 // length is text.
 constexpr double kTextShare = 0.5;
@@ -38,41 +38,8 @@ constexpr double kRuleCoverage = 0.85;
 // turned by a degree would make it (strokes of text joined end to end do).
 constexpr double kMostSlope = 0.02;
 
-int pixelsOf(double mm, double pixelsPerMM, int least) {
-    return std::max(least, int(std::lround(mm * pixelsPerMM)));
-}
-
 cv::Mat lineKernel(bool horizontal, int length) {
     return cv::getStructuringElement(cv::MORPH_RECT, horizontal ? cv::Size(length, 1) : cv::Size(1, length));
-}
-
-// Each pixel's darkest channel: a red, blue or green rule is as dark there
-// as a black one, while cream or yellowish paper stays light.
-cv::Mat darkestChannel(const QImage &picture) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    cv::Mat out(rgb.height(), rgb.width(), CV_8UC1);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const uchar *in = rgb.constScanLine(y);
-        uchar *row = out.ptr<uchar>(y);
-        for (int x = 0; x < rgb.width(); ++x, in += 3)
-            row[x] = std::min({in[0], in[1], in[2]});
-    }
-    return out;
-}
-
-// Ink against the local paper: the paper's shade is what remains once thin
-// dark strokes are closed over, so uneven or textured paper cancels out and
-// a filled area (closed over as it stands) is no ink at all. Both are taken
-// of a lightly smoothed copy, or the grain's bright specks would pass for
-// paper.
-cv::Mat contrastToPaper(const cv::Mat &darkest, double pixelsPerMM) {
-    const int side = pixelsOf(2 * kThickestRuleMM, pixelsPerMM, 3) | 1;
-    cv::Mat smooth;
-    cv::GaussianBlur(darkest, smooth, cv::Size(0, 0), std::max(0.5, 0.08 * pixelsPerMM));
-    cv::Mat paper;
-    cv::morphologyEx(smooth, paper, cv::MORPH_CLOSE,
-                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
-    return paper - smooth;
 }
 
 // Where there is ink at all, for telling a rule from a line of text.
@@ -90,8 +57,8 @@ cv::Mat anyInk(const cv::Mat &contrast, double pixelsPerMM) {
 // least one side; a row of printed text, however its strokes line up, has
 // gaps between its characters and the rest of them on both sides.
 bool looksLikeARule(const cv::Mat &inkSums, const cv::Rect &stroke, bool horizontal, double pixelsPerMM) {
-    const int near = pixelsOf(0.3, pixelsPerMM, 1);
-    const int far = pixelsOf(1.2, pixelsPerMM, 2);
+    const int near = PixelsOf(0.3, pixelsPerMM, 1);
+    const int far = PixelsOf(1.2, pixelsPerMM, 2);
     const int across0 = horizontal ? stroke.y : stroke.x;
     const int across1 = across0 + (horizontal ? stroke.height : stroke.width);
     const int along0 = horizontal ? stroke.x : stroke.y;
@@ -121,10 +88,10 @@ bool looksLikeARule(const cv::Mat &inkSums, const cv::Rect &stroke, bool horizon
 // the paper and against the strongest stroke nearby across it.
 cv::Mat inkAlong(const cv::Mat &contrast, bool horizontal, double pixelsPerMM) {
     cv::Mat along;
-    const int run = pixelsOf(0.5, pixelsPerMM, 3);
+    const int run = PixelsOf(0.5, pixelsPerMM, 3);
     cv::blur(contrast, along, horizontal ? cv::Size(run, 1) : cv::Size(1, run));
     cv::Mat strongest;
-    cv::dilate(along, strongest, lineKernel(!horizontal, pixelsOf(2.0, pixelsPerMM, 3) | 1));
+    cv::dilate(along, strongest, lineKernel(!horizontal, PixelsOf(2.0, pixelsPerMM, 3) | 1));
     cv::Mat echo;
     cv::Mat scaled;
     strongest.convertTo(scaled, CV_8U, kEchoShare);
@@ -139,8 +106,8 @@ cv::Mat inkAlong(const cv::Mat &contrast, bool horizontal, double pixelsPerMM) {
 // everything shorter than a rule opened away.
 cv::Mat strokesAlong(const cv::Mat &ink, bool horizontal, double pixelsPerMM) {
     cv::Mat strokes;
-    cv::morphologyEx(ink, strokes, cv::MORPH_CLOSE, lineKernel(horizontal, pixelsOf(kBridgedGapMM, pixelsPerMM, 1) + 1));
-    cv::morphologyEx(strokes, strokes, cv::MORPH_OPEN, lineKernel(horizontal, pixelsOf(kShortestRuleMM, pixelsPerMM, 8)));
+    cv::morphologyEx(ink, strokes, cv::MORPH_CLOSE, lineKernel(horizontal, PixelsOf(kBridgedGapMM, pixelsPerMM, 1) + 1));
+    cv::morphologyEx(strokes, strokes, cv::MORPH_OPEN, lineKernel(horizontal, PixelsOf(kShortestRuleMM, pixelsPerMM, 8)));
     return strokes;
 }
 
@@ -215,14 +182,17 @@ QList<FormRule> anchored(const QList<FormRule> &rules, const QList<FormRule> &ac
 
 } // namespace
 
-FormLines FindFormLines(const QImage &picture, double pixelsPerMM) {
-    if (picture.isNull() || pixelsPerMM <= 0)
-        return {};
-    const cv::Mat contrast = contrastToPaper(darkestChannel(picture), pixelsPerMM);
+FormLines FormLinesOf(const cv::Mat &contrast, double pixelsPerMM) {
     const cv::Mat inkSums = anyInk(contrast, pixelsPerMM);
     const QList<FormRule> horizontal = rulesAlong(contrast, inkSums, true, pixelsPerMM);
     const QList<FormRule> vertical = rulesAlong(contrast, inkSums, false, pixelsPerMM);
     return {anchored(horizontal, vertical, pixelsPerMM), anchored(vertical, horizontal, pixelsPerMM)};
+}
+
+FormLines FindFormLines(const QImage &picture, double pixelsPerMM) {
+    if (picture.isNull() || pixelsPerMM <= 0)
+        return {};
+    return FormLinesOf(ContrastToPaper(DarkestChannel(picture), pixelsPerMM), pixelsPerMM);
 }
 
 } // namespace qm
