@@ -1,14 +1,13 @@
 #include "designer/DesignClipboard.h"
 
-#include "common/DelimitedText.h"
-#include "common/EncodedText.h"
 #include "common/Geometry.h"
 #include "common/HintBox.h"
 #include "common/QmError.h"
 #include "common/XmlFile.h"
-#include "controls/Binding.h"
 #include "controls/TQmControl.h"
+#include "controls/TQmCurEdit.h"
 #include "designer/DesignCommands.h"
+#include "designer/NameReferences.h"
 #include "designer/PageDesign.h"
 #include "designer/Snapping.h"
 #include "page/TemplateDocument.h"
@@ -50,26 +49,6 @@ QList<QDomElement> controlElements(const QDomDocument &doc)
     return elements;
 }
 
-// A binding group is the same for all its members: the pasted ones form one
-// of their own.
-QString renamedBinding(const NewNames &names, const QString &encoded)
-{
-    QString binding;
-    for (const BindingEntry &entry : ReadBindingList(DecodeText(encoded)))
-        if (const QString name = renamed(names, entry.control); !name.isEmpty())
-            binding += name + QLatin1Char(':') + entry.kind + QLatin1Char('.') + entry.field + QLatin1Char('|');
-    return binding.isEmpty() ? QString() : EncodeText(binding);
-}
-
-QString renamedSyncGroup(const NewNames &names, const QString &group)
-{
-    QStringList members;
-    for (const QString &member : SplitDelimited(group, u';'))
-        if (const QString name = renamed(names, member); !name.isEmpty())
-            members << name;
-    return JoinDelimited(members, u';');
-}
-
 void renameChild(QDomElement element, const QString &path, const std::function<QString(const QString &)> &rename)
 {
     for (QDomElement child : ChildElements(element, path))
@@ -82,17 +61,20 @@ void renameControls(const QList<QDomElement> &elements, const QStringList &fresh
     for (qsizetype i = 0; i < elements.size(); ++i)
         if (const QString old = ChildText(elements[i], QStringLiteral("Name")); !old.isEmpty())
             names.insert(old.toCaseFolded(), fresh[i]);
+    // A binding or sync group is the same for all its members: the pasted
+    // ones form one of their own.
+    const NameChange pasted = [&names](const QString &name) { return renamed(names, name); };
     for (qsizetype i = 0; i < elements.size(); ++i) {
         QDomElement element = elements[i];
         SetChildText(element, QStringLiteral("Name"), fresh[i]);
         renameChild(element, QStringLiteral("Target"),
-                    [&](const QString &binding) { return renamedBinding(names, binding); });
+                    [&](const QString &binding) { return RenamedBinding(binding, pasted); });
         renameChild(element, QStringLiteral("SynControl"),
-                    [&](const QString &group) { return renamedSyncGroup(names, group); });
+                    [&](const QString &group) { return RenamedSyncGroup(group, pasted); });
         // The capitals a money grid fills may lie outside what was pasted.
         renameChild(element, QStringLiteral("ResponseControl"), [&](const QString &name) {
-            const QString pasted = renamed(names, name);
-            return pasted.isEmpty() ? name : pasted;
+            const QString inPaste = renamed(names, name);
+            return inPaste.isEmpty() ? name : inPaste;
         });
         // Pasted controls come last in the Enter order, as placed ones do.
         for (QDomElement tabOrder : ChildElements(element, QStringLiteral("TabOrder")))
@@ -213,6 +195,11 @@ QList<TQmControl *> PasteControls(TfrmPage &page, const QDomDocument &source, st
     for (const QDomElement &element : elements)
         if (TQmControl *control = ElementToControl(page, element))
             pasted << control;
+    // A grid links the edit that spells out its amount when it finds it on
+    // the page; pasted before that edit, it found none yet.
+    for (TQmControl *control : pasted)
+        if (auto *grid = qobject_cast<TQmCurEdit *>(control))
+            grid->setResponseControl(grid->ResponseControl());
     return pasted;
 }
 

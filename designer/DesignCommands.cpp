@@ -1,4 +1,5 @@
 #include "designer/DesignCommands.h"
+#include "designer/NameReferences.h"
 
 #include "controls/TQmControl.h"
 #include "controls/TQmImage.h"
@@ -142,6 +143,9 @@ PropertyCommand::PropertyCommand(TfrmPage &page, const QString &control, const Q
     if (renames()) {
         m_nameBefore = before;
         m_nameAfter = after;
+        // The control was renamed before its step is made; what names it
+        // follows now.
+        RenameReferences(m_page, m_nameBefore, m_nameAfter);
     }
 }
 
@@ -171,11 +175,15 @@ void PropertyCommand::write(const QString &owner, const QString &text)
 void PropertyCommand::Undo()
 {
     write(m_nameAfter, m_before);
+    if (renames())
+        RenameReferences(m_page, m_nameAfter, m_nameBefore);
 }
 
 void PropertyCommand::Redo()
 {
     write(m_nameBefore, m_after);
+    if (renames())
+        RenameReferences(m_page, m_nameBefore, m_nameAfter);
 }
 
 GroupPropertyCommand::GroupPropertyCommand(TfrmPage &page, const QString &path, QList<Change> changes,

@@ -1,4 +1,6 @@
 #include "controls/TQmCheck.h"
+#include "controls/TQmCurEdit.h"
+#include "controls/TQmEdit.h"
 #include "controls/TQmControl.h"
 #include "controls/ControlValue.h"
 #include "common/Settings.h"
@@ -1111,6 +1113,65 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_page->ControlsInDocumentOrder(), QList<TQmControl *>{taken});
         QCOMPARE(taken->Name(), QString("Qm5"));
+    }
+
+    // Controls name other controls: a binding group, a sync group, a money
+    // grid and the edit spelling out its amount. A rename in the panel
+    // carries over to all of them and undo takes it back there too; pasted
+    // copies of a grid and its edit name each other.
+    void aRenameCarriesOverToWhatNamesTheControl()
+    {
+        activate();
+        auto *grid = qobject_cast<TQmCurEdit *>(place("TQmCurEdit", "Qm1", QRect(20, 20, 200, 30)));
+        auto *words = qobject_cast<TQmEdit *>(place("TQmEdit", "Qm2", QRect(20, 80, 200, 24)));
+        TQmControl *payee = place("TQmEdit", "Qm3", QRect(20, 130, 120, 24));
+        TQmControl *account = place("TQmEdit", "Qm4", QRect(20, 170, 120, 24));
+        TQmControl *copy = place("TQmEdit", "Qm5", QRect(20, 210, 120, 24));
+        grid->setResponseControl("Qm2");
+        // The edit shows figures rather than capitals: a rename keeps that.
+        words->setMoneyChange(2);
+        const QString binding = EncodeText("Qm3:收款人.名称|Qm4:收款人.账号|");
+        for (TQmControl *bound : {payee, account})
+            bound->setTarget(binding);
+        for (TQmControl *synced : {payee, copy})
+            synced->setSynControl("Qm3;Qm5");
+        m_page->CreateNameTags();
+
+        const auto rename = [&](TQmControl *control, const QString &name) {
+            click(m_page, centreOf(control));
+            typeName(name);
+            QCOMPARE(control->Name(), name);
+        };
+        rename(payee, "Payee");
+        rename(grid, "Amount");
+        rename(words, "Words");
+        for (TQmControl *bound : {payee, account})
+            QCOMPARE(DecodeText(bound->Target()), QString("Payee:收款人.名称|Qm4:收款人.账号|"));
+        QCOMPARE(copy->SynControl(), QString("Payee;Qm5"));
+        QCOMPARE(payee->SynControl(), QString("Payee;Qm5"));
+        QCOMPARE(grid->ResponseControl(), QString("Words"));
+        QCOMPARE(words->MoneyEdit(), QString("Amount"));
+        QCOMPARE(words->MoneyChange(), 2);
+
+        while (m_design->UndoStack()->canUndo())
+            m_design->UndoStack()->undo();
+        QCOMPARE(DecodeText(account->Target()), QString("Qm3:收款人.名称|Qm4:收款人.账号|"));
+        QCOMPARE(copy->SynControl(), QString("Qm3;Qm5"));
+        QCOMPARE(grid->ResponseControl(), QString("Qm2"));
+        QCOMPARE(words->MoneyEdit(), QString("Qm1"));
+        QCOMPARE(words->MoneyChange(), 2);
+
+        click(m_page, centreOf(grid));
+        click(m_page, centreOf(words), Qt::ShiftModifier);
+        QTest::keyClick(m_page, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(m_page, Qt::Key_V, Qt::ControlModifier);
+        const QList<QWidget *> pasted = designer()->Selection();
+        QCOMPARE(pasted.size(), 2);
+        auto *newGrid = qobject_cast<TQmCurEdit *>(pasted[0]);
+        auto *newWords = qobject_cast<TQmEdit *>(pasted[1]);
+        QVERIFY(newGrid && newWords);
+        QCOMPARE(newGrid->ResponseControl(), newWords->Name());
+        QCOMPARE(newWords->MoneyEdit(), newGrid->Name());
     }
 
     // ---- undo and redo ----
