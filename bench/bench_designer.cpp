@@ -3,6 +3,7 @@
 // (median and worst of 200 moves).
 // Run: build/bench/bench_designer
 #include "bench/BenchFolder.h"
+#include "bench/BenchMouse.h"
 #include "common/ProgramFolder.h"
 #include "controls/ControlRegistry.h"
 #include "controls/TQmControl.h"
@@ -24,18 +25,6 @@
 #include <vector>
 
 using namespace qm;
-
-namespace {
-
-// `global` on the screen; the target keeps the mouse as a pressed widget does.
-void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, target->mapFromGlobal(global), global,
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
-    QApplication::sendEvent(target, &event);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -63,17 +52,17 @@ int main(int argc, char **argv)
 
     TQmControl *grip = page->findChild<TQmControl *>(QStringLiteral("Qm1"));
     const QPoint start = grip->mapToGlobal(QPoint(5, 5));
-    sendMouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    SendMouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton);
     std::vector<double> times;
     for (int step = 1; step <= 200; ++step) {
         QElapsedTimer timer;
         timer.start();
-        sendMouse(grip, QEvent::MouseMove, start + QPoint(step % 40, step % 30), Qt::LeftButton);
+        SendMouse(grip, QEvent::MouseMove, start + QPoint(step % 40, step % 30), Qt::LeftButton);
         app.processEvents();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     const QPoint moved = grip->pos();
-    sendMouse(grip, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    SendMouse(grip, QEvent::MouseButtonRelease, start, Qt::NoButton);
     std::sort(times.begin(), times.end());
     std::printf("selected controls: %d\n", design.Designer()->SelectionCount());
     std::printf("first control dragged to (%d, %d)\n", moved.x(), moved.y());

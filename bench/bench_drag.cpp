@@ -6,6 +6,7 @@
 // printed apart.
 // Run: build/bench/bench_drag
 #include "bench/BenchFolder.h"
+#include "bench/BenchMouse.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchTiming.h"
 #include "common/Settings.h"
@@ -54,13 +55,6 @@ QByteArray ruledScan()
         scan.save(&buffer, "JPEG", quality);
     }
     return bytes;
-}
-
-void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, target->mapFromGlobal(global), global,
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
-    QApplication::sendEvent(target, &event);
 }
 
 } // namespace
@@ -112,7 +106,7 @@ int main(int argc, char **argv)
     const QPoint start = grip->mapToGlobal(QPoint(5, 5));
     QElapsedTimer first;
     first.start();
-    sendMouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    SendMouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton);
     const double pressed = first.nsecsElapsed() / 1e6;
     std::vector<double> handled;
     std::vector<double> painted;
@@ -120,12 +114,12 @@ int main(int argc, char **argv)
         const QPoint to = start + QPoint(step % 97 * 3, step % 41 * 2);
         QElapsedTimer timer;
         timer.start();
-        sendMouse(grip, QEvent::MouseMove, to, Qt::LeftButton);
+        SendMouse(grip, QEvent::MouseMove, to, Qt::LeftButton);
         handled.push_back(timer.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
         painted.push_back(timer.nsecsElapsed() / 1e6);
     }
-    sendMouse(grip, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    SendMouse(grip, QEvent::MouseButtonRelease, start, Qt::NoButton);
 
     std::printf("form picture: %lld bytes; selected: %d of %d controls at %.0f%%\n", qlonglong(scan.size()),
                 design.Designer()->SelectionCount(), int(page->findChildren<TQmControl *>().size()),

@@ -26,16 +26,22 @@ inline bool TurnWheel(QWidget *widget, int delta = -120)
     return wheel.isAccepted();
 }
 
+// A JPEG file's bytes of `picture`, as a picture control keeps them.
+inline QByteArray JpegOf(const QImage &picture, int quality = 95)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", quality);
+    return bytes;
+}
+
 // A JPEG file's bytes: one colour over the whole picture.
 inline QByteArray SolidJpeg(const QSize &size, const QColor &color)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG");
-    return bytes;
+    return JpegOf(picture, -1);
 }
 
 // The message of the QmError that `action` throws; empty when it throws none.

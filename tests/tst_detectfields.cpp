@@ -5,6 +5,7 @@
 #include "designer/Unt_AttrSet.h"
 #include "page/Unt_Page.h"
 #include "tests/TestDialogs.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tools/formgen/GeneratedForms.h"
 
@@ -57,15 +58,6 @@ QStringList names(const QList<FieldProposal> &proposals)
     for (const FieldProposal &proposal : proposals)
         found << proposal.name + u'>' + proposal.capitalsName;
     return found;
-}
-
-QByteArray jpegOf(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
-    return bytes;
 }
 
 void retype(QTableWidget *table, int row, const QString &name)
@@ -198,7 +190,7 @@ private slots:
         look.dpi = 150;
         const formgen::Form form = formgen::DrawForm(formgen::Layout::Money, 1, look);
         auto *background = qobject_cast<TQmImage *>(PlaceControl(*fixture.page, "TQmImage", "Form"));
-        QVERIFY(background->SetPictureBytes(jpegOf(form.picture)));
+        QVERIFY(background->SetPictureBytes(JpegOf(form.picture, 90)));
         background->setIsBack(1);
         background->setStretch(true);
         background->setMMWidth(form.size.width());

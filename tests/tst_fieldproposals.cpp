@@ -9,6 +9,7 @@
 #include "page/TemplateDocument.h"
 #include "page/Unt_Page.h"
 #include "scan/FieldProposals.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tools/formgen/GeneratedForms.h"
 
@@ -40,15 +41,6 @@ QString describe(const TrueField &field)
         .arg(ProposedKindName(field.kind), field.label)
         .arg(field.area.x(), 0, 'f', 1)
         .arg(field.area.y(), 0, 'f', 1);
-}
-
-QByteArray jpegOf(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
-    return bytes;
 }
 
 } // namespace
@@ -263,7 +255,7 @@ private slots:
         TfrmPage *page = fixture.page;
         const Form form = DrawForm(Layout::Money, 1, plainLook(150));
         auto *background = qobject_cast<TQmImage *>(PlaceControl(*page, QStringLiteral("TQmImage"), QStringLiteral("Qm1")));
-        QVERIFY(background->SetPictureBytes(jpegOf(form.picture)));
+        QVERIFY(background->SetPictureBytes(JpegOf(form.picture, 90)));
         background->setIsBack(1);
         background->setStretch(true);
         background->setMMLeft(5);

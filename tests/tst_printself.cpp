@@ -15,6 +15,7 @@
 #include "rtti/ControlDescription.h"
 #include "page/PrintPipeline.h"
 #include "page/Unt_Page.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 #include "tests/TestPdf.h"
 #include "tests/TestProgramFolder.h"
@@ -90,15 +91,6 @@ QRect inkBox(const QImage &image)
                 box |= QRect(x, y, 1, 1);
     }
     return box;
-}
-
-QByteArray jpegOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return bytes;
 }
 
 // Where the placement rule puts a control's corner with the class's insets,
@@ -296,7 +288,7 @@ private slots:
         image->setIsPrint(1);
         QImage picture(40, 10, QImage::Format_RGB32);
         picture.fill(Qt::black);
-        QVERIFY(image->SetPictureBytes(jpegOf(picture)));
+        QVERIFY(image->SetPictureBytes(JpegOf(picture)));
 
         const QRect ink = inkBox(rendered(print({image})));
         const QPoint corner = devicePixel(expectedCorner(image, rotated, 0, 0));

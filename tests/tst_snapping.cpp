@@ -9,6 +9,7 @@
 #include "designer/Unt_AttrSet.h"
 #include "page/Unt_Page.h"
 #include "tests/TestMouse.h"
+#include "tests/TestHelpers.h"
 #include "tests/TestPage.h"
 
 #include <QAction>
@@ -39,11 +40,7 @@ QByteArray ruledForm()
     for (const int x : {600, 1400})
         painter.fillRect(x - 1, 0, 3, 1000, Qt::black);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return bytes;
+    return JpegOf(image);
 }
 
 } // namespace
