@@ -300,9 +300,8 @@ void TPageDesign::afterStep()
     m_geometryBefore = geometries();
     if (!m_designer)
         return;
+    // One pass puts every tag back with its control's name and place.
     m_page->CreateNameTags();
-    for (TQmControl *control : m_page->findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
-        m_page->UpdateNameTag(control, true);
     m_designer->RedrawHandles(true);
     if (QWidget *last = m_designer->Selected(m_designer->SelectionCount() - 1)) {
         m_page->HorizontalRuler()->SetMarker(last->x());

@@ -1,83 +1,133 @@
 // The name tags of edit mode.
+#include "page/NameTagLayer.h"
 #include "page/Unt_Page.h"
-#include "page/WholeRepaint.h"
 
-#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace qm {
 
-// The light blue label with the control's name in red that sits on a
-// control's top edge in edit mode. Its identity is what the control's Hint
-// holds.
-class NameTag final : public QWidget {
-public:
-    NameTag(QWidget *layer, TQmControl *control, int id)
-        : QWidget(layer)
-        , m_control(control)
-        , m_label(new QLabel(this))
-        , m_id(id)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        // A click on a tag reaches what lies beneath it: tags are no controls.
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_label->setAutoFillBackground(true);
-        QPalette palette = m_label->palette();
-        palette.setColor(QPalette::Window, QColor(166, 202, 240));
-        palette.setColor(QPalette::WindowText, Qt::red);
-        m_label->setPalette(palette);
-        m_label->move(0, 0);
-    }
+namespace {
 
-    bool Tags(const QWidget *control) const { return m_control == control; }
-    int Id() const { return m_id; }
+const QColor kTagGround(166, 202, 240);
 
-    // Shows the control's current name, sized to it, on the control's top edge.
-    void FollowControl()
-    {
-        m_label->setText(m_control->Name());
-        m_label->adjustSize();
-        resize(m_label->size());
-        move(m_control->x(), m_control->y() - height());
-    }
+} // namespace
 
-private:
-    QPointer<TQmControl> m_control;
-    QLabel *m_label;
-    int m_id;
-};
-
-NameTag *TfrmPage::tagOf(const QWidget *control) const
+NameTagLayer::NameTagLayer(QWidget *page)
+    : QWidget(page)
 {
-    const auto *tagged = qobject_cast<const TQmControl *>(control);
-    if (!tagged)
+    setObjectName(QStringLiteral("nameTags"));
+    setFocusPolicy(Qt::NoFocus);
+    // A click on a tag reaches what lies beneath it: tags are no controls.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(page->rect());
+}
+
+const NameTagLayer::Tag *NameTagLayer::tagOf(const QWidget *control) const
+{
+    const auto found = m_tags.constFind(control);
+    if (found == m_tags.cend() || found->control != control)
         return nullptr;
+    const auto *tagged = static_cast<const TQmControl *>(control);
     bool isNumber = false;
     const int id = tagged->Hint().toInt(&isNumber);
-    if (!isNumber)
-        return nullptr;
-    for (NameTag *tag : m_nameTags)
-        if (tag->Id() == id && tag->Tags(control))
-            return tag;
-    return nullptr;
+    return isNumber && id == found->id ? &*found : nullptr;
 }
 
-QWidget *TfrmPage::NameTagOf(const QWidget *control) const
+std::optional<NameTagShown> NameTagLayer::TagOf(const QWidget *control) const
 {
-    return tagOf(control);
+    if (const Tag *tag = tagOf(control))
+        return tag->shown;
+    return std::nullopt;
 }
 
-// The tags lie on one layer over the page's controls rather than among
-// them: a widget shown among thousands of siblings makes Qt look through
-// them all for the one under the mouse, and so does every mouse event.
-// While the layer is hidden its tags show at no cost, all at once with it.
-QWidget *TfrmPage::tagLayer()
+void NameTagLayer::place(TQmControl *control, std::optional<quint64> level, bool repaint)
+{
+    if (!tagOf(control)) {
+        // A tag left behind by a freed control whose place a new one took,
+        // or by a control whose Hint changed, is no longer its tag.
+        Remove(control);
+        Tag &tag = m_tags[control];
+        tag.control = control;
+        tag.id = ++m_lastId;
+        if (!level)
+            level = ++m_lastLevel;
+        control->setHint(QString::number(tag.id));
+    }
+    NameTagShown &shown = m_tags[control].shown;
+    const NameTagShown before = shown;
+    shown.Text = control->Name();
+    const QSize size = fontMetrics().size(0, shown.Text);
+    shown.Geometry = QRect(QPoint(control->x(), control->y() - size.height()), size);
+    if (level)
+        shown.Level = *level;
+    if (repaint && (shown.Geometry != before.Geometry || shown.Text != before.Text || shown.Level != before.Level)) {
+        update(before.Geometry);
+        update(shown.Geometry);
+    }
+}
+
+void NameTagLayer::Follow(TQmControl *control, bool toFront)
+{
+    place(control, toFront ? std::optional(++m_lastLevel) : std::nullopt, true);
+}
+
+void NameTagLayer::FollowAll(const QList<TQmControl *> &controls)
+{
+    for (TQmControl *control : controls)
+        place(control, ++m_lastLevel, false);
+    update();
+}
+
+void NameTagLayer::FollowTagged()
+{
+    QList<TQmControl *> tagged;
+    for (const Tag &tag : std::as_const(m_tags))
+        if (tag.control && tagOf(tag.control))
+            tagged << tag.control;
+    for (TQmControl *control : std::as_const(tagged))
+        place(control, std::nullopt, false);
+    update();
+}
+
+void NameTagLayer::Remove(const QWidget *control)
+{
+    const auto found = m_tags.constFind(control);
+    if (found == m_tags.cend())
+        return;
+    update(found->shown.Geometry);
+    m_tags.erase(found);
+}
+
+void NameTagLayer::RemoveAll()
+{
+    m_tags.clear();
+    update();
+}
+
+void NameTagLayer::paintEvent(QPaintEvent *event)
+{
+    QList<const NameTagShown *> shown;
+    for (const Tag &tag : std::as_const(m_tags))
+        if (tag.control && event->region().intersects(tag.shown.Geometry))
+            shown << &tag.shown;
+    std::sort(shown.begin(), shown.end(),
+              [](const NameTagShown *a, const NameTagShown *b) { return a->Level < b->Level; });
+    QPainter painter(this);
+    painter.setPen(Qt::red);
+    for (const NameTagShown *tag : std::as_const(shown)) {
+        painter.fillRect(tag->Geometry, kTagGround);
+        painter.drawText(tag->Geometry, Qt::AlignLeft | Qt::AlignVCenter, tag->Text);
+    }
+}
+
+// The layer lies over the page's controls rather than among them.
+NameTagLayer *TfrmPage::tagLayer()
 {
     if (!m_tagLayer) {
-        m_tagLayer = new QWidget(this);
-        m_tagLayer->setObjectName(QStringLiteral("nameTags"));
-        m_tagLayer->setFocusPolicy(Qt::NoFocus);
-        m_tagLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_tagLayer->setGeometry(rect());
+        m_tagLayer = new NameTagLayer(this);
         m_tagLayer->show();
     }
     return m_tagLayer;
@@ -89,56 +139,38 @@ void TfrmPage::raiseTagLayer()
         m_tagLayer->raise();
 }
 
-NameTag *TfrmPage::createNameTag(TQmControl *control)
+std::optional<NameTagShown> TfrmPage::NameTagOf(const QWidget *control) const
 {
-    auto *tag = new NameTag(tagLayer(), control, ++m_lastTagId);
-    control->setHint(QString::number(tag->Id()));
-    m_nameTags << tag;
-    tag->FollowControl();
-    tag->show();
-    raiseTagLayer();
-    return tag;
+    if (!m_tagLayer)
+        return std::nullopt;
+    return m_tagLayer->TagOf(control);
 }
 
+// Tags stack as their controls do: the top control's tag lies on top.
 void TfrmPage::CreateNameTags()
 {
-    QWidget *layer = tagLayer();
-    const bool shown = !layer->isHidden();
-    layer->hide();
-    const QList<TQmControl *> controls = findChildren<TQmControl *>(Qt::FindDirectChildrenOnly);
-    // Each new tag lies on top of the ones before it.
-    for (auto it = controls.crbegin(); it != controls.crend(); ++it)
-        if (!tagOf(*it))
-            createNameTag(*it);
-    layer->setVisible(shown);
-    RepaintWhole(layer);
+    tagLayer()->FollowAll(findChildren<TQmControl *>(Qt::FindDirectChildrenOnly));
+    raiseTagLayer();
 }
 
 void TfrmPage::RemoveNameTags()
 {
-    if (m_tagLayer) {
-        // Hidden first, the tags go without a repaint or a look for the
-        // widget under the mouse each.
-        m_tagLayer->hide();
-        delete m_tagLayer;
-    }
-    m_nameTags.clear();
+    if (m_tagLayer)
+        m_tagLayer->RemoveAll();
     for (TQmControl *control : findChildren<TQmControl *>(Qt::FindDirectChildrenOnly))
         control->setHint(QString());
 }
 
 void TfrmPage::RemoveNameTag(const QWidget *control)
 {
-    if (NameTag *tag = tagOf(control)) {
-        m_nameTags.removeAll(tag);
-        delete tag;
-    }
+    if (m_tagLayer)
+        m_tagLayer->Remove(control);
 }
 
 void TfrmPage::followNameTags()
 {
-    for (NameTag *tag : std::as_const(m_nameTags))
-        tag->FollowControl();
+    if (m_tagLayer)
+        m_tagLayer->FollowTagged();
 }
 
 void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)
@@ -146,14 +178,9 @@ void TfrmPage::UpdateNameTag(QWidget *control, bool toFront)
     auto *tagged = qobject_cast<TQmControl *>(control);
     if (!tagged || tagged->parentWidget() != this)
         return;
-    NameTag *tag = tagOf(tagged);
-    if (!tag)
-        tag = createNameTag(tagged);
-    tag->FollowControl();
-    if (toFront) {
-        tag->raise();
+    tagLayer()->Follow(tagged, toFront);
+    if (toFront)
         raiseTagLayer();
-    }
 }
 
 } // namespace qm

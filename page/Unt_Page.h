@@ -1,6 +1,7 @@
 #pragma once
 #include "controls/TQmControl.h"
 #include "page/EnterOrder.h"
+#include "page/NameTagLayer.h"
 #include "rtti/EventBinding.h"
 
 #include <QHash>
@@ -16,7 +17,6 @@ namespace qm {
 
 class TDrawPanel;
 struct DocumentReadResult;
-class NameTag;
 
 // The one template page: a template is shown, filled in and designed on it.
 // Opening a template clears it and rebuilds it from a template document.
@@ -143,15 +143,16 @@ public:
 
     // A name tag sits on a control's top edge and shows its Name. The
     // control's Hint holds the tag's identity, so hints are emptied when the
-    // tags go.
+    // tags go. CreateNameTags tags every control and puts every tag back on
+    // its control, stacked as the controls are.
     void CreateNameTags();
     void RemoveNameTags();
     // Puts the control's tag (made when missing) back on its top edge.
     void UpdateNameTag(QWidget *control, bool toFront);
     // Frees the control's tag, if it has one.
     void RemoveNameTag(const QWidget *control);
-    // The tag of a control, or nullptr.
-    QWidget *NameTagOf(const QWidget *control) const;
+    // What the control's tag shows and where, when it has one.
+    std::optional<NameTagShown> NameTagOf(const QWidget *control) const;
 
     // Keeps amounts, capitals and sync groups in step after `sender` changed.
     void NotifyEvent(QObject *sender);
@@ -214,11 +215,9 @@ private:
     void placeSize();
     QPoint viewCentre() const;
 
-    QWidget *tagLayer();
+    NameTagLayer *tagLayer();
     void raiseTagLayer();
-    NameTag *createNameTag(TQmControl *control);
     void followNameTags();
-    NameTag *tagOf(const QWidget *control) const;
 
     // Pruned of controls that left the page only when asked, hence mutable.
     mutable EnterOrder m_tabList;
@@ -230,9 +229,7 @@ private:
     // Windowed controls are never restacked, so the first one made that
     // still lives stays the lowest: windowless controls go right below it.
     QPointer<TQmControl> m_lowestWindowed;
-    QList<NameTag *> m_nameTags;
-    QPointer<QWidget> m_tagLayer;
-    int m_lastTagId = 0;
+    QPointer<NameTagLayer> m_tagLayer;
     QPointer<TDrawPanel> m_horizontalRuler;
     QPointer<TDrawPanel> m_verticalRuler;
     QPointer<QScrollBar> m_horizontalBar;

@@ -292,7 +292,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(mmBox(controls[i]), expected[i]);
         // Tags and handles follow.
-        QCOMPARE(m_page->NameTagOf(controls[0])->x(), controls[0]->x());
+        QCOMPARE(m_page->NameTagOf(controls[0])->Geometry.x(), controls[0]->x());
         const TGrabHandle *corner = designer()->Handles().HandlesOf(controls[0]).first();
         QCOMPARE(corner->pos(), controls[0]->pos() - QPoint(2, 2));
 
@@ -392,8 +392,8 @@ private slots:
                         Qt::ControlModifier);
         QCOMPARE(PageOrder::Of(*m_page).stack, stack);
         // Name tags stay on top of every control.
-        const QWidget *tag = m_page->NameTagOf(m_page->ControlNamed("E1"));
-        QVERIFY(m_page->children().indexOf(tag->parentWidget())
+        QVERIFY(m_page->NameTagOf(m_page->ControlNamed("E1")));
+        QVERIFY(m_page->children().indexOf(m_page->findChild<QWidget *>("nameTags"))
                 > m_page->children().indexOf(m_page->ControlNamed(stack.last())));
         // A label placed later still goes below the fields.
         TQmControl *later = m_page->CreateControl("TQmLabel", QPoint(300, 300));

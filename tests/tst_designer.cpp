@@ -35,7 +35,6 @@
 #include <QMimeData>
 #include <QTextStream>
 #include <QTreeWidget>
-#include <QLabel>
 #include <QBuffer>
 #include <QUndoStack>
 #include <QLineEdit>
@@ -134,9 +133,8 @@ class TestDesigner : public QObject {
 
     QString tagText(const QWidget *control) const
     {
-        const QWidget *tag = m_page->NameTagOf(control);
-        const QLabel *label = tag ? tag->findChild<QLabel *>() : nullptr;
-        return label ? label->text() : QStringLiteral("(no tag)");
+        const auto tag = m_page->NameTagOf(control);
+        return tag ? tag->Text : QStringLiteral("(no tag)");
     }
 
 private slots:
@@ -250,7 +248,40 @@ private slots:
         QVERIFY(!m_panel->ShownControl());
         QCOMPARE(m_page->HorizontalRuler()->Marker(), 130);
         QCOMPARE(m_page->VerticalRuler()->Marker(), 67);
-        QCOMPARE(m_page->NameTagOf(a)->pos(), QPoint(40, 27 - m_page->NameTagOf(a)->height()));
+        QCOMPARE(m_page->NameTagOf(a)->Geometry.topLeft(), QPoint(40, 27 - m_page->NameTagOf(a)->Geometry.height()));
+    }
+
+    // A tag shows on the page on its control's top left corner with the
+    // control's name, through a drag, a rename, their undoing and a zoom.
+    void nameTagsFollowDragRenameUndoAndZoom()
+    {
+        TQmControl *a = place("TQmEdit", "Qm1", QRect(40, 60, 60, 24));
+        m_page->CreateNameTags();
+        const auto tagShows = [&](const QString &name) {
+            const auto tag = m_page->NameTagOf(a);
+            return tag && tag->Text == name && tag->Geometry.bottomLeft() == a->pos() - QPoint(0, 1)
+                && m_page->grab().toImage().pixel(tag->Geometry.topLeft()) == qRgb(166, 202, 240);
+        };
+        QVERIFY(tagShows("Qm1"));
+        drag(m_page, centreOf(a), centreOf(a) + QPoint(50, 30));
+        QCOMPARE(a->pos(), QPoint(90, 90));
+        QVERIFY(tagShows("Qm1"));
+        QVERIFY(m_page->grab().toImage().pixel(40, 46) != qRgb(166, 202, 240));
+        QVERIFY(m_design->RenameControl(a, "Payee"));
+        QVERIFY(tagShows("Payee"));
+
+        QUndoStack *steps = m_design->UndoStack();
+        steps->undo();
+        QVERIFY(tagShows("Qm1"));
+        steps->undo();
+        QCOMPARE(a->pos(), QPoint(40, 60));
+        QVERIFY(tagShows("Qm1"));
+        steps->redo();
+        steps->redo();
+        QVERIFY(tagShows("Payee"));
+        m_page->SetZoom(2.0);
+        QVERIFY(a->x() > 150);
+        QVERIFY(tagShows("Payee"));
     }
 
     void draggingNeverMovesThePageAndStaysOnIt()
@@ -369,7 +400,8 @@ private slots:
         TQmControl *b = place("TQmLabel", "Qm2", QRect(100, 50, 60, 20));
         TQmControl *kept = place("TQmLabel", "Qm3", QRect(100, 150, 60, 20));
         m_page->CreateNameTags();
-        const QPointer<QWidget> tagOfA = m_page->NameTagOf(a);
+        const QPoint inTagOfA = m_page->NameTagOf(a)->Geometry.bottomLeft();
+        QCOMPARE(m_page->grab().toImage().pixel(inTagOfA), qRgb(166, 202, 240));
         click(m_page, QPoint(500, 500));
         click(m_page, centreOf(a), Qt::ShiftModifier);
         click(m_page, centreOf(b), Qt::ShiftModifier);
@@ -380,7 +412,7 @@ private slots:
         QCOMPARE(m_page->ControlsInDocumentOrder(), QList<TQmControl *>{kept});
         QVERIFY(!m_panel->ShownControl());
         QVERIFY(m_page->NameTagOf(kept));
-        QVERIFY(tagOfA.isNull());
+        QVERIFY(m_page->grab().toImage().pixel(inTagOfA) != qRgb(166, 202, 240));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_page->findChildren<TQmControl *>().size(), 1);
     }
@@ -590,7 +622,7 @@ private slots:
         spin->selectAll();
         QTest::keyClicks(spin, "30");
         QCOMPARE(a->x(), MMToScreenPixels(Axis::Horizontal, 30));
-        QCOMPARE(m_page->NameTagOf(a)->x(), a->x());
+        QCOMPARE(m_page->NameTagOf(a)->Geometry.x(), a->x());
         QCOMPARE(handleAt(a, 0)->x(), a->x() - 2);
         // A drag shows in the row without the row writing it back.
         drag(m_page, centreOf(a), centreOf(a) + QPoint(9, 0));
@@ -702,7 +734,7 @@ private slots:
         // The top left corner of the two lies at the pointer.
         QCOMPARE(newName->pos(), QPoint(200, 150));
         QCOMPARE(newAccount->pos() - newName->pos(), between);
-        QCOMPARE(m_page->NameTagOf(newName) != nullptr, true);
+        QVERIFY(m_page->NameTagOf(newName));
         QCOMPARE(m_design->UndoStack()->undoText(), QString("粘贴控件"));
 
         // Apart from names, binding, place and Enter order, the copies are

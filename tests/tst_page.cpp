@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -58,11 +57,6 @@ int tickLength(const QImage &ruler, bool horizontal, int at)
     while (length < 8 && (horizontal ? isBlack(ruler, at, length) : isBlack(ruler, length, at)))
         ++length;
     return length;
-}
-
-QLabel *tagLabel(const QWidget *tag)
-{
-    return tag ? tag->findChild<QLabel *>() : nullptr;
 }
 
 } // namespace
@@ -416,13 +410,13 @@ private slots:
         m_page->SetEditMode(true);
         QVERIFY(m_page->EditMode());
         QCOMPARE(changes.takeFirst().at(0).toBool(), true);
-        QWidget *tag = m_page->NameTagOf(edit);
+        const auto tag = m_page->NameTagOf(edit);
         const QString hint = edit->Hint();
         QVERIFY(tag);
 
         m_page->SetEditMode(true);
         QVERIFY(changes.isEmpty());
-        QCOMPARE(m_page->NameTagOf(edit), tag);
+        QCOMPARE(m_page->NameTagOf(edit)->Geometry, tag->Geometry);
         QCOMPARE(edit->Hint(), hint);
 
         m_page->SetEditMode(false);
@@ -443,19 +437,19 @@ private slots:
     void nameTagsSitOnTheControls()
     {
         QFETCH(QString, className);
+        m_page->setMMWidth(100);
+        m_page->setMMHeight(60);
         TQmControl *control = place(*m_page, className, "Qm7", 120, 90);
         m_page->SetEditMode(true);
-        QWidget *tag = m_page->NameTagOf(control);
+        const auto tag = m_page->NameTagOf(control);
         QVERIFY(tag);
-        QVERIFY(m_page->isAncestorOf(tag));
-        QCOMPARE(tagLabel(tag)->text(), QString("Qm7"));
-        QCOMPARE(tag->x(), 120);
-        QCOMPARE(tag->y() + tag->height(), 90);
-        QVERIFY(tag->height() > 0);
-        QCOMPARE(tag->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(tag->Text, QString("Qm7"));
+        QCOMPARE(tag->Geometry.x(), 120);
+        QCOMPARE(tag->Geometry.bottom() + 1, 90);
+        QVERIFY(tag->Geometry.height() > 0);
         QVERIFY(!control->Hint().isEmpty());
 
-        const QImage picture = tag->grab().toImage();
+        const QImage picture = m_page->grab(tag->Geometry).toImage();
         QCOMPARE(picture.pixel(0, 0), qRgb(166, 202, 240));
         bool redText = false;
         for (int y = 0; y < picture.height() && !redText; ++y)
@@ -469,13 +463,14 @@ private slots:
         TQmControl *first = place(*m_page, "TQmEdit", "Qm1", 10, 30);
         TQmControl *second = place(*m_page, "TQmLabel", "Qm2", 10, 80);
         m_page->SetEditMode(true);
-        QPointer<QWidget> tag = m_page->NameTagOf(first);
+        const auto tag = m_page->NameTagOf(first);
+        QVERIFY(tag);
+        QCOMPARE(m_page->grab().toImage().pixel(tag->Geometry.topLeft()), qRgb(166, 202, 240));
         m_page->SetEditMode(false);
-        QVERIFY(!tag);
         QVERIFY(first->Hint().isEmpty());
         QVERIFY(second->Hint().isEmpty());
         QVERIFY(!m_page->NameTagOf(first));
-        QVERIFY(m_page->findChildren<QLabel *>().isEmpty());
+        QVERIFY(m_page->grab().toImage().pixel(tag->Geometry.topLeft()) != qRgb(166, 202, 240));
     }
 
     void aHintFromElsewhereIsNoTag()
@@ -488,27 +483,30 @@ private slots:
         second->setHint(first->Hint());
         m_page->CreateNameTags();
         QVERIFY(m_page->NameTagOf(second));
-        QVERIFY(m_page->NameTagOf(second) != m_page->NameTagOf(first));
-        QCOMPARE(tagLabel(m_page->NameTagOf(second))->text(), QString("Qm2"));
+        QVERIFY(second->Hint() != first->Hint());
+        QCOMPARE(m_page->NameTagOf(second)->Text, QString("Qm2"));
+        QCOMPARE(m_page->NameTagOf(first)->Text, QString("Qm1"));
     }
 
     void updateNameTagFollowsTheControl()
     {
         TQmControl *edit = place(*m_page, "TQmEdit", "Qm1", 10, 30);
+        TQmControl *other = place(*m_page, "TQmEdit", "Qm2", 20, 40);
         m_page->SetEditMode(true);
+        QVERIFY(m_page->NameTagOf(other)->Level > m_page->NameTagOf(edit)->Level);
         edit->move(200, 150);
         edit->setName("Qm9");
         m_page->UpdateNameTag(edit, true);
-        QWidget *tag = m_page->NameTagOf(edit);
-        QCOMPARE(tag->x(), 200);
-        QCOMPARE(tag->y() + tag->height(), 150);
-        QCOMPARE(tagLabel(tag)->text(), QString("Qm9"));
+        const auto tag = m_page->NameTagOf(edit);
+        QCOMPARE(tag->Geometry.x(), 200);
+        QCOMPARE(tag->Geometry.bottom() + 1, 150);
+        QCOMPARE(tag->Text, QString("Qm9"));
         // Over every control, the first among the tags.
-        QCOMPARE(m_page->children().last(), tag->parentWidget());
-        QCOMPARE(tag->parentWidget()->children().last(), tag);
+        QCOMPARE(m_page->children().last()->objectName(), QString("nameTags"));
+        QVERIFY(tag->Level > m_page->NameTagOf(other)->Level);
 
         // A control without a tag gets one; the page itself has none.
-        TQmControl *later = place(*m_page, "TQmEdit", "Qm2", 50, 50);
+        TQmControl *later = place(*m_page, "TQmEdit", "Qm3", 50, 50);
         m_page->UpdateNameTag(later, false);
         QVERIFY(m_page->NameTagOf(later));
         m_page->UpdateNameTag(m_page, true);
@@ -525,11 +523,11 @@ private slots:
         m_page->SetEditMode(true);
         m_page->SetZoom(2.0);
         edit->setName("Qm5");
-        const QWidget *tag = m_page->NameTagOf(edit);
+        const auto tag = m_page->NameTagOf(edit);
         QVERIFY(tag);
-        QCOMPARE(tagLabel(tag)->text(), QString("Qm5"));
-        const QPoint corner = tag->mapTo(m_page, QPoint());
-        QCOMPARE(corner, edit->pos() - QPoint(0, tag->height()));
+        QCOMPARE(tag->Text, QString("Qm5"));
+        const QPoint corner = tag->Geometry.topLeft();
+        QCOMPARE(corner, edit->pos() - QPoint(0, tag->Geometry.height()));
         QVERIFY(edit->x() > 500);
         QCOMPARE(m_page->grab().toImage().pixel(corner), qRgb(166, 202, 240));
     }
@@ -560,9 +558,9 @@ private slots:
         m_page->LoadDocument(path);
         QVERIFY(m_page->isVisible());
         for (const QString name : {"Qm1", "Qm2", "Qm3"}) {
-            const QWidget *tag = m_page->NameTagOf(m_page->ControlNamed(name));
-            QVERIFY(tag && tag->isVisible());
-            QCOMPARE(tagLabel(tag)->text(), name);
+            const auto tag = m_page->NameTagOf(m_page->ControlNamed(name));
+            QVERIFY(tag);
+            QCOMPARE(tag->Text, name);
         }
     }
 
@@ -592,9 +590,9 @@ private slots:
         m_page->LoadDocument(path);
         auto *loaded = m_page->findChild<TQmControl *>("Qm1", Qt::FindDirectChildrenOnly);
         QVERIFY(loaded);
-        QWidget *tag = m_page->NameTagOf(loaded);
+        const auto tag = m_page->NameTagOf(loaded);
         QVERIFY(tag);
-        QCOMPARE(tag->x(), loaded->x());
+        QCOMPARE(tag->Geometry.x(), loaded->x());
 
         m_page->SetEditMode(false);
         m_page->LoadDocument(path);
