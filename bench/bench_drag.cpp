@@ -19,7 +19,6 @@
 #include "rtti/PropertyEngine.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,22 +38,14 @@ constexpr int kMoves = 300;
 // every 23 mm across a 230 × 100 mm slip.
 QByteArray ruledScan()
 {
-    QImage scan = QImage::fromData(NoisyJpeg(2'000'000, qRgb(200, 200, 200)));
-    QPainter painter(&scan);
-    const double perMM = scan.width() / 230.0;
-    for (double mm = 8; mm < 100; mm += 8)
-        painter.fillRect(QRectF(0, mm * perMM - 1, scan.width(), 2), Qt::black);
-    for (double mm = 23; mm < 230; mm += 23)
-        painter.fillRect(QRectF(mm * perMM - 1, 0, 2, scan.height()), Qt::black);
-    painter.end();
-    QByteArray bytes;
-    for (int quality = 95; quality <= 100 && bytes.size() < 2'000'000; ++quality) {
-        bytes.clear();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        scan.save(&buffer, "JPEG", quality);
-    }
-    return bytes;
+    return NoisyJpeg(2'000'000, qRgb(200, 200, 200), [](QImage &scan) {
+        QPainter painter(&scan);
+        const double perMM = scan.width() / 230.0;
+        for (double mm = 8; mm < 100; mm += 8)
+            painter.fillRect(QRectF(0, mm * perMM - 1, scan.width(), 2), Qt::black);
+        for (double mm = 23; mm < 230; mm += 23)
+            painter.fillRect(QRectF(mm * perMM - 1, 0, 2, scan.height()), Qt::black);
+    });
 }
 
 } // namespace
